@@ -1,0 +1,92 @@
+#pragma once
+// The small platform layer the window relies on: the font classes, labels
+// that size themselves to their caption, edit boxes that keep the colour they
+// were painted with, the chart image backed by our own canvas, and the error
+// box shown when a floating-point fault escapes an event handler.
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "chart/Canvas.h"
+#include "common/Color.h"
+
+class QApplication;
+
+namespace brv {
+
+// Character heights of the three font sizes of the layout.
+enum class FontClass { Small, Medium, Large };
+
+// Loads the bundled substitute for the layout font and gives the application
+// a fixed look (style, palette, font) that does not depend on the desktop.
+void SetUpApplication(QApplication& app);
+QFont LayoutFont(FontClass size);
+QColor ToQColor(TColor color);
+
+// A label that sizes itself to its caption, keeping its layout height.
+class TLabel : public QLabel {
+public:
+    TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent);
+    void SetCaption(const QString& caption);
+};
+
+// An edit box whose background colour is set as a TColor and read back as set.
+class TEdit : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+private:
+    TColor color_ = clWindow;
+};
+
+// A group box drawn as on the classic desktop: an etched frame whose top
+// line runs through the middle of the caption. Children are placed in the
+// box's own coordinates, frame included.
+class TGroupBox : public QWidget {
+public:
+    TGroupBox(const QString& caption, QWidget* parent);
+    QString Caption() const { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+// Shows a Canvas; repaint after the canvas changed.
+class TChartImage : public QWidget {
+public:
+    TChartImage(int width, int height, QWidget* parent);
+    Canvas& canvas() { return canvas_; }
+    const Canvas& canvas() const { return canvas_; }
+    // The pixels as an image sharing the canvas buffer.
+    QImage Picture() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Canvas canvas_;
+};
+
+// Where escaped errors go. The default shows a modal box with the error's
+// text plus a full stop, an OK button, a stop icon and the application's
+// title; tests install a recorder instead.
+using ErrorReporter = std::function<void(const QString& message)>;
+void SetErrorReporter(ErrorReporter reporter);
+void ReportHandlerError(const char* what);
+
+// Runs an event handler; a floating-point fault ends it where it happened and
+// is reported once the handler has returned.
+void RunHandler(const std::function<void()>& handler);
+
+// The application's title, used as the error box caption.
+inline constexpr const char* ApplicationTitle = "BRV";
+
+}  // namespace brv

@@ -1,0 +1,86 @@
+#pragma once
+// The main window: its controls (built from the layout tables), the control
+// lists, the calculation state and the event handlers.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "app/Platform.h"
+#include "common/CalcState.h"
+#include "common/ResultView.h"
+#include "input/InputFields.h"
+
+class QScrollArea;
+
+// The fields with a change handler and the check boxes with a click handler.
+#define BRV_EDIT_NUMBERS(X) \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28)
+#define BRV_CHECKBOX_NUMBERS(X) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25)
+
+class TForm1 : public QWidget, private brv::ResultView, private brv::InputFields {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Event handlers.
+    void FormCreate();
+    void BitBtn1Click();
+#define BRV_DECLARE_EDIT_CHANGE(n) void Edit##n##Change();
+    BRV_EDIT_NUMBERS(BRV_DECLARE_EDIT_CHANGE)
+#undef BRV_DECLARE_EDIT_CHANGE
+#define BRV_DECLARE_CHECKBOX_CLICK(n) void CheckBox##n##Click();
+    BRV_CHECKBOX_NUMBERS(BRV_DECLARE_CHECKBOX_CLICK)
+#undef BRV_DECLARE_CHECKBOX_CLICK
+
+    // Wipes the chart and hides every result label and the chart's symbol picture.
+    void ClearResults();
+
+    const brv::CalcState& State() const { return state_; }
+    brv::TChartImage* Image3() const { return image3_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BindEvents();
+    // The cascade of the optional rows; k = 1..10 for CheckBox16..CheckBox25.
+    void CheckBoxClick(int k);
+    brv::TEdit* Edit(int number) const;
+    QWidget* Control(std::string_view name) const;
+
+    // brv::ResultView
+    void SetCaption(std::string_view control, const std::string& caption) override;
+    int Left(std::string_view control) const override;
+    int Width(std::string_view control) const override;
+    void SetLeft(std::string_view control, int left) override;
+    void SetTop(std::string_view control, int top) override;
+    void Show(std::string_view control) override;
+
+    // brv::InputFields
+    std::u32string Text(int field) const override;
+    bool Enabled(int field) const override;
+    brv::TColor Color(int field) const override;
+    void SetColor(int field, brv::TColor color) override;
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* client_ = nullptr;
+    brv::TChartImage* image3_ = nullptr;
+    QWidget* image4_ = nullptr;
+    QPushButton* bitBtn1_ = nullptr;
+    std::array<brv::TEdit*, 29> edits_{};
+    QHash<QString, QWidget*> controls_;
+    bool placed_ = false;
+
+    // Control lists, filled by FormCreate; slots 1..10.
+    std::array<QCheckBox*, 11> OptionalChecks{};
+    std::array<brv::TEdit*, 11> OptionalEdits{};
+    std::vector<brv::TLabel*> ResultLabels;
+
+    brv::CalcState state_;
+};
