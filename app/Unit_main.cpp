@@ -92,6 +92,7 @@ void TForm1::BuildLayout() {
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("ScrollArea");
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // the scroll area is not a stop in the tab order
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(scroll_);
