@@ -62,15 +62,25 @@ ParsedNumber ParseNumber(std::u32string_view text) {
 
     Extended mantissa = 0;
     std::int64_t fractionDigits = 0;
+    // Once the mantissa is this large a further digit no longer changes its
+    // leading 64 bits; such digits only count as powers of ten, so that a long
+    // row of digits with a compensating exponent stays inside the extended range.
+    constexpr Extended MantissaLimit = 1e4900L;
+    std::int64_t droppedIntegerDigits = 0;
     while (i < length && IsDigit(text[i])) {
-        mantissa = mantissa * 10 + static_cast<int>(text[i] - U'0');
+        if (mantissa < MantissaLimit)
+            mantissa = mantissa * 10 + static_cast<int>(text[i] - U'0');
+        else
+            droppedIntegerDigits = std::min(droppedIntegerDigits + 1, CountLimit);
         ++i;
     }
     if (i < length && text[i] == U'.') {
         ++i;
         while (i < length && IsDigit(text[i])) {
-            mantissa = mantissa * 10 + static_cast<int>(text[i] - U'0');
-            fractionDigits = std::min(fractionDigits + 1, CountLimit);
+            if (mantissa < MantissaLimit) {
+                mantissa = mantissa * 10 + static_cast<int>(text[i] - U'0');
+                fractionDigits = std::min(fractionDigits + 1, CountLimit);
+            }
             ++i;
         }
     }
@@ -94,7 +104,7 @@ ParsedNumber ParseNumber(std::u32string_view text) {
     if (i < length) return fail(i);
 
     Extended value = 0;
-    if (mantissa != 0) value = std::isinf(mantissa) ? mantissa : Scale(mantissa, exponent - fractionDigits);
+    if (mantissa != 0) value = Scale(mantissa, exponent - fractionDigits + droppedIntegerDigits);
     return ParsedNumber{negative ? -value : value, 0};
 }
 
