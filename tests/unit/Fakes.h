@@ -2,10 +2,18 @@
 // Stand-ins for the window in core tests: edit boxes with texts, enabled
 // states and colours, and a recorder of result controls.
 #include <array>
+#include <cstdint>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+#include "chart/Canvas.h"
 #include "common/Color.h"
 #include "common/ResultView.h"
 #include "input/InputFields.h"
@@ -100,5 +108,94 @@ public:
         return it != controls.end() && it->second.Visible;
     }
 };
+
+// Pixels of a canvas as (x, y) pairs, and the documented shapes of the
+// chart figures to compare them with.
+using PixelSet = std::set<std::pair<int, int>>;
+constexpr std::uint32_t WhiteArgb = 0xFFFFFFFFu;
+constexpr std::uint32_t BlackArgb = 0xFF000000u;
+constexpr std::uint32_t RedArgb = 0xFFFF0000u;
+constexpr std::uint32_t BlueArgb = 0xFF0000FFu;
+
+// Every pixel that is not white.
+inline PixelSet PaintedPixels(const Canvas& c) {
+    PixelSet out;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (c.Pixel(x, y) != WhiteArgb) out.emplace(x, y);
+    return out;
+}
+
+inline PixelSet PixelsOfColour(const Canvas& c, std::uint32_t argb) {
+    PixelSet out;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (c.Pixel(x, y) == argb) out.emplace(x, y);
+    return out;
+}
+
+// Row y, columns from..to, both included.
+inline void AddRow(PixelSet& s, int y, int from, int to) {
+    for (int x = from; x <= to; ++x) s.emplace(x, y);
+}
+// Column x, rows from..to, both included.
+inline void AddColumn(PixelSet& s, int x, int from, int to) {
+    for (int y = from; y <= to; ++y) s.emplace(x, y);
+}
+
+inline PixelSet Clipped(const PixelSet& s, int width, int height) {
+    PixelSet out;
+    for (const auto& [x, y] : s)
+        if (x >= 0 && x < width && y >= 0 && y < height) out.emplace(x, y);
+    return out;
+}
+
+// The dimension line from X1 to X2 on row Y: the main segment (X1..X2-1, or
+// X2+1..X1 when reversed), and strokes 3..12, 7..13 and 11..15 pixels right
+// of X1 and 4..13, 8..14 and 12..16 pixels left of X2 on rows Y-+1, 2, 3.
+inline PixelSet DimensionLinePixels(int X1, int X2, int Y) {
+    PixelSet s;
+    if (X1 < X2) AddRow(s, Y, X1, X2 - 1);
+    if (X1 > X2) AddRow(s, Y, X2 + 1, X1);
+    for (int side : {-1, 1}) {
+        AddRow(s, Y + side, X1 + 3, X1 + 12);
+        AddRow(s, Y + 2 * side, X1 + 7, X1 + 13);
+        AddRow(s, Y + 3 * side, X1 + 11, X1 + 15);
+        AddRow(s, Y + side, X2 - 13, X2 - 4);
+        AddRow(s, Y + 2 * side, X2 - 14, X2 - 8);
+        AddRow(s, Y + 3 * side, X2 - 16, X2 - 12);
+    }
+    return s;
+}
+
+// The round marker centred on (X, Y): 15 rows 5, 9, 11, 13, 13, 15, 15, 15,
+// 15, 15, 13, 13, 11, 9 and 5 pixels wide.
+inline PixelSet DiscPixels(int X, int Y) {
+    constexpr int widths[15] = {5, 9, 11, 13, 13, 15, 15, 15, 15, 15, 13, 13, 11, 9, 5};
+    PixelSet s;
+    for (int row = 0; row < 15; ++row) AddRow(s, Y - 7 + row, X - widths[row] / 2, X + widths[row] / 2);
+    return s;
+}
+
+inline void Merge(PixelSet& into, const PixelSet& from) { into.insert(from.begin(), from.end()); }
+
+// Equal sets, or a failure naming the first few missing and extra pixels.
+inline ::testing::AssertionResult SamePixels(const PixelSet& actual, const PixelSet& expected) {
+    std::vector<std::pair<int, int>> missing, extra;
+    for (const auto& p : expected)
+        if (!actual.count(p)) missing.push_back(p);
+    for (const auto& p : actual)
+        if (!expected.count(p)) extra.push_back(p);
+    if (missing.empty() && extra.empty()) return ::testing::AssertionSuccess();
+    std::ostringstream out;
+    const auto list = [&out](const char* what, const std::vector<std::pair<int, int>>& v) {
+        out << v.size() << " " << what << ":";
+        for (std::size_t i = 0; i < v.size() && i < 12; ++i) out << " (" << v[i].first << "," << v[i].second << ")";
+        out << "\n";
+    };
+    list("missing", missing);
+    list("extra", extra);
+    return ::testing::AssertionFailure() << out.str();
+}
 
 }  // namespace brv::test
