@@ -1,0 +1,118 @@
+// Fuzzes the number rule. For every text: no crash, no undefined behaviour,
+// no hang; the error position agrees with an independent table-driven
+// recogniser of the rule; a rejected text has the value 0. For short accepted
+// texts the value agrees, after rounding to double, within one unit in the
+// last place with the C library's correctly rounded reading of the same digits.
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "input/NumberRule.h"
+
+namespace {
+
+using brv::fuzz::Show;
+
+// States of the recogniser; Dead means no continuation can make a number.
+enum State { Blanks, Sign, Whole, Fraction, ExpMark, ExpSign, ExpDigits, Dead, StateCount };
+enum Class { Blank, PlusMinus, Digit, Point, ExpLetter, Other, ClassCount };
+
+constexpr std::array<std::array<State, ClassCount>, StateCount> Next{{
+    //            blank   +/-      digit      point     e/E      other
+    /* Blanks */ {{Blanks, Sign, Whole, Fraction, ExpMark, Dead}},
+    /* Sign   */ {{Dead, Dead, Whole, Fraction, ExpMark, Dead}},
+    /* Whole  */ {{Dead, Dead, Whole, Fraction, ExpMark, Dead}},
+    /* Fract. */ {{Dead, Dead, Fraction, Dead, ExpMark, Dead}},
+    /* ExpMark*/ {{Dead, ExpSign, ExpDigits, Dead, Dead, Dead}},
+    /* ExpSign*/ {{Dead, Dead, ExpDigits, Dead, Dead, Dead}},
+    /* ExpDig.*/ {{Dead, Dead, ExpDigits, Dead, Dead, Dead}},
+    /* Dead   */ {{Dead, Dead, Dead, Dead, Dead, Dead}},
+}};
+// A text ending in Blanks, Sign, ExpMark or ExpSign still lacks something.
+constexpr std::array<bool, StateCount> Complete{false, false, true, true, false, false, true, false};
+
+Class ClassOf(char32_t c) {
+    if (c == U' ') return Blank;
+    if (c == U'+' || c == U'-') return PlusMinus;
+    if (c >= U'0' && c <= U'9') return Digit;
+    if (c == U'.') return Point;
+    if (c == U'e' || c == U'E') return ExpLetter;
+    return Other;
+}
+
+struct Reference {
+    std::int64_t Position = 0;
+    // The pieces of an accepted text, as ASCII.
+    bool Negative = false;
+    std::string MantissaDigits, FractionDigits, ExponentDigits;
+    bool NegativeExponent = false;
+};
+
+Reference Recognise(const std::u32string& text) {
+    Reference r;
+    State state = Blanks;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Class cls = ClassOf(text[i]);
+        const State next = Next[state][cls];
+        if (next == Dead) {
+            r.Position = static_cast<std::int64_t>(i) + 1;
+            return r;
+        }
+        const char ascii = static_cast<char>(text[i]);
+        if (next == Sign) r.Negative = ascii == '-';
+        if (next == Whole) r.MantissaDigits += ascii;
+        if (next == Fraction && cls == Digit) r.FractionDigits += ascii;
+        if (next == ExpSign) r.NegativeExponent = ascii == '-';
+        if (next == ExpDigits) r.ExponentDigits += ascii;
+        state = next;
+    }
+    r.Position = Complete[state] ? 0 : static_cast<std::int64_t>(text.size()) + 1;
+    return r;
+}
+
+bool WithinOneUlp(double a, double b) { return a == b || std::nextafter(a, b) == b; }
+
+std::string Describe(const std::u32string& text, const brv::ParsedNumber& got) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, " -> value %.21Lg, position %d", got.Value, got.Position);
+    return Show(text) + buffer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    brv::fuzz::TextReader reader(data, size);
+    const std::u32string text = reader.Rest();
+
+    const brv::ParsedNumber got = brv::ParseNumber(text);
+    const Reference want = Recognise(text);
+
+    BRV_FUZZ_CHECK(got.Position >= 0 && static_cast<std::size_t>(got.Position) <= text.size() + 1, Describe(text, got));
+    BRV_FUZZ_CHECK(got.Position == want.Position,
+                   Describe(text, got) + ", expected position " + std::to_string(want.Position));
+    BRV_FUZZ_CHECK(!std::isnan(got.Value), Describe(text, got));
+    if (got.Position != 0) {
+        BRV_FUZZ_CHECK(got.Value == 0, Describe(text, got));
+        return 0;
+    }
+    if (got.Value != 0) BRV_FUZZ_CHECK(std::signbit(got.Value) == want.Negative, Describe(text, got));
+
+    // Short texts: compare with strtold on a normalised copy ("-0123.45e-6").
+    const std::size_t digits = want.MantissaDigits.size() + want.FractionDigits.size();
+    if (text.size() > 30 || digits > 19 || want.ExponentDigits.size() > 4) return 0;
+    std::string normalised = want.Negative ? "-0" : "0";
+    normalised += want.MantissaDigits + "." + want.FractionDigits + "0";
+    if (!want.ExponentDigits.empty()) normalised += (want.NegativeExponent ? "e-" : "e") + want.ExponentDigits;
+    char* end = nullptr;
+    const long double slow = std::strtold(normalised.c_str(), &end);
+    BRV_FUZZ_CHECK(*end == '\0', "strtold stopped early on " + normalised);
+
+    const double expected = static_cast<double>(slow);
+    const double actual = static_cast<double>(got.Value);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, ", reference %s = %.17g", normalised.c_str(), expected);
+    BRV_FUZZ_CHECK(WithinOneUlp(actual, expected), Describe(text, got) + buffer);
+    return 0;
+}
