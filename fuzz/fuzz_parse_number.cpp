@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -99,20 +100,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (got.Value != 0) BRV_FUZZ_CHECK(std::signbit(got.Value) == want.Negative, Describe(text, got));
 
-    // Short texts: compare with strtold on a normalised copy ("-0123.45e-6").
-    const std::size_t digits = want.MantissaDigits.size() + want.FractionDigits.size();
-    if (text.size() > 30 || digits > 19 || want.ExponentDigits.size() > 4) return 0;
+    // The C library's correctly rounded reading of a normalised copy ("-0123.45e-6").
     std::string normalised = want.Negative ? "-0" : "0";
     normalised += want.MantissaDigits + "." + want.FractionDigits + "0";
     if (!want.ExponentDigits.empty()) normalised += (want.NegativeExponent ? "e-" : "e") + want.ExponentDigits;
     char* end = nullptr;
     const long double slow = std::strtold(normalised.c_str(), &end);
     BRV_FUZZ_CHECK(*end == '\0', "strtold stopped early on " + normalised);
-
     const double expected = static_cast<double>(slow);
     const double actual = static_cast<double>(got.Value);
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, ", reference %s = %.17g", normalised.c_str(), expected);
-    BRV_FUZZ_CHECK(WithinOneUlp(actual, expected), Describe(text, got) + buffer);
+    std::snprintf(buffer, sizeof buffer, ", reference %.17g", expected);
+    const std::string detail = Describe(text, got) + buffer;
+
+    // Short texts, whose digits fit the 64-bit mantissa: within one unit in
+    // the last place of a double.
+    const std::size_t digits = want.MantissaDigits.size() + want.FractionDigits.size();
+    if (text.size() <= 30 && digits <= 19 && want.ExponentDigits.size() <= 4) {
+        BRV_FUZZ_CHECK(WithinOneUlp(actual, expected), detail);
+        return 0;
+    }
+    // Any text: the digits are rounded one by one, so allow a relative 1e-12
+    // inside the normal double range; beyond it the value must still be out
+    // of range, so that storing it overflows; below it, it must be tiny.
+    constexpr long double Max = std::numeric_limits<double>::max();
+    constexpr long double Min = std::numeric_limits<double>::min();
+    const long double magnitude = std::fabs(slow);
+    if (magnitude > Max * (1 + 1e-12L)) {
+        BRV_FUZZ_CHECK(std::fabs(got.Value) > Max, detail);
+    } else if (magnitude >= Min) {
+        BRV_FUZZ_CHECK(std::fabs(got.Value - slow) <= magnitude * 1e-12L, detail);
+    } else {
+        BRV_FUZZ_CHECK(std::fabs(got.Value) < Min * (1 + 1e-12L), detail);
+    }
     return 0;
 }
