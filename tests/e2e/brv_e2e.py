@@ -16,6 +16,7 @@ import ctypes
 import math
 import os
 import re
+import shutil
 import signal
 import statistics
 import subprocess
@@ -155,6 +156,8 @@ class Session:
         self.xvfb = None
         self.app = None
         self.display = None
+        self.runtime_dir = None
+        self.app_log = None
         self.window = None
         self.origin = None
         self.name = "session"
@@ -192,6 +195,12 @@ class Session:
                 proc.kill()
                 proc.wait()
         self.app = self.xvfb = None
+        if self.app_log:
+            self.app_log.close()
+            self.app_log = None
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            self.runtime_dir = None
 
     def _start_xvfb(self):
         for number in list(range(71, 80)) + list(range(170, 200)):
@@ -225,14 +234,18 @@ class Session:
         env = self._env()
         env["QT_QPA_PLATFORM"] = "xcb"
         env["LANG"] = env["LC_ALL"] = "uk_UA.UTF-8"
-        env.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="brv-e2e-"))
-        env.pop("ASAN_OPTIONS", None)
+        self.runtime_dir = tempfile.mkdtemp(prefix="brv-e2e-")
+        os.chmod(self.runtime_dir, 0o700)
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        # Whatever the program prints goes to a file, so that it can never block on a full pipe.
+        self.app_log = tempfile.TemporaryFile(dir=self.runtime_dir)
         self.app = subprocess.Popen([self.brv], env=env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
+                                    stderr=self.app_log, preexec_fn=_die_with_parent)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             if self.app.poll() is not None:
-                raise Failure(f"brv ended at start: {self.app.stderr.read().decode(errors='replace')}")
+                self.app_log.seek(0)
+                raise Failure(f"brv ended at start: {self.app_log.read().decode(errors='replace')}")
             main = [w for w in self.windows() if w["name"] == CAPTION]
             if main:
                 self.window = main[0]
@@ -460,6 +473,7 @@ def flow_start(session):
 
     before = session.shot()
     check(chart_is_white(before), "the chart is white at start")
+    results = (384, 561, 384 + 977, 561 + 137)  # GroupBox2 with the four result boxes
     for k in list(range(1, 26)) + [26, 27, 28]:
         check(field_colour(before, k) == WHITE, f"Edit{k} is white at start")
 
@@ -470,6 +484,9 @@ def flow_start(session):
     for k in list(range(1, 26)) + [27, 28]:
         check(field_colour(after, k) == WHITE, f"Edit{k} stays white, is {field_colour(after, k)}")
     check(chart_is_white(after), "the chart stays white")
+    for y in range(results[1], results[3]):
+        check(after.span(results[0], results[2], y) == before.span(results[0], results[2], y),
+              f"the results group box is unchanged (row {y})")
 
 
 def flow_chart(session):
