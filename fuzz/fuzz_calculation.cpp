@@ -7,7 +7,9 @@
 //    code is non-zero (Edit26: when empty); disabled optional fields are not
 //    painted and their sizes are 0;
 //  - a failed gate leaves every result control and the picture untouched;
-//  - an overflow before any result belongs to the reading of the fields;
+//  - an overflow before any result belongs to the reading of the fields and
+//    stops it at a field whose value is beyond the double range, which and
+//    whose followers stay unpainted;
 //    a division by zero or an invalid operation comes after the four
 //    statistics labels, and a division by zero only from an empty axis range;
 //  - a finished calculation shows the four statistics, the eleven tick
@@ -16,7 +18,9 @@
 //    captions, positions and picture.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +30,7 @@
 #include "FuzzSupport.h"
 #include "app/Calculate.h"
 #include "common/FloatError.h"
+#include "input/NumberRule.h"
 #include "input/ReadInputs.h"
 
 namespace {
@@ -202,8 +207,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     static const char* const Statistics[] = {"Label95", "Label79", "Label80", "Label81"};
+    if (outcome.Error && view.calls == 0) {
+        // A value beyond the double range stops the reading at its field:
+        // the fields before it are painted, it and the ones after are not.
+        BRV_FUZZ_CHECK(*outcome.Error == FloatError::Kind::Overflow, inputs + "fault before any result");
+        BRV_FUZZ_CHECK(fields.paints[IdentificationField] == 1, inputs);
+        int stopped = 0;
+        for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28}) {
+            const std::size_t i = static_cast<std::size_t>(f);
+            if (!fields.enabled[i]) {
+                BRV_FUZZ_CHECK(fields.paints[i] == 0, inputs);
+                continue;
+            }
+            if (stopped == 0 && fields.paints[i] == 0) stopped = f;
+            BRV_FUZZ_CHECK(fields.paints[i] == (stopped == 0 ? 1 : 0), inputs + "Edit" + std::to_string(f) + " after an overflow");
+        }
+        BRV_FUZZ_CHECK(stopped != 0, inputs + "overflow with every field painted");
+        std::u32string typed = fields.text[static_cast<std::size_t>(stopped)];
+        std::replace(typed.begin(), typed.end(), U',', U'.');
+        const ParsedNumber parsed = ParseNumber(typed);
+        BRV_FUZZ_CHECK(parsed.Position == 0 && !(std::fabs(parsed.Value) <= std::numeric_limits<double>::max()),
+                       inputs + "overflow stopped at Edit" + std::to_string(stopped));
+        BRV_FUZZ_CHECK(AllWhite(image), inputs + "picture after an overflow while reading");
+    }
     if (outcome.Error) {
-        if (view.calls == 0) BRV_FUZZ_CHECK(*outcome.Error == FloatError::Kind::Overflow, inputs + "fault before any result");
         if (*outcome.Error != FloatError::Kind::Overflow)
             for (const char* label : Statistics) BRV_FUZZ_CHECK(view.Visible(label), inputs + label);
         if (*outcome.Error == FloatError::Kind::DivisionByZero) {
