@@ -69,9 +69,9 @@ protected:
         std::vector<QLabel*> others;
         for (QLabel* l : form->findChildren<QLabel*>()) {
             const std::string name = l->objectName().toStdString();
-            if (name == "Image4" || name == "Label83" ||
-                std::find_if(std::begin(ResultNames), std::end(ResultNames), [&](const char* r) { return name == r; }) !=
-                    std::end(ResultNames))
+            if (name == "Image4" || name == "Label83" || std::find_if(std::begin(ResultNames), std::end(ResultNames), [&](const char* r) {
+                                                             return name == r;
+                                                         }) != std::end(ResultNames))
                 continue;
             others.push_back(l);
         }
@@ -102,7 +102,8 @@ CascadeOutcome ApplyClicks(const std::vector<int>& boxes) {
             for (int j = k; j <= 10; ++j) out.Rows[static_cast<std::size_t>(j)] = {false, false, clBtnFace};
             out.M = k - 1;
         } else {
-            for (int j = 1; j <= k; ++j) out.Rows[static_cast<std::size_t>(j)].On = true, out.Rows[static_cast<std::size_t>(j)].Colour = clWhite;
+            for (int j = 1; j <= k; ++j)
+                out.Rows[static_cast<std::size_t>(j)].On = true, out.Rows[static_cast<std::size_t>(j)].Colour = clWhite;
             out.M = k;
         }
     }
