@@ -3,7 +3,9 @@
 // with exactly `decimals` digits after the separator (or, above 8 integer
 // digits, the scientific form) and at most 8 significant digits; read back by
 // the number rule it lies within half a unit of its last kept digit of the
-// value; a text of value zero carries no sign.
+// value, and a tie of the 18 leading digits goes away from zero; a text of
+// value zero carries no sign.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +146,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char errorText[96];
     std::snprintf(errorText, sizeof errorText, "; read back %.21Lg, error %.6Lg > %.6Lg", back.Value, error, tolerance);
     BRV_FUZZ_CHECK(error <= tolerance, detail + errorText);
+
+    // Ties go away from zero: when the 18 leading digits end in exactly half
+    // a unit of the last kept place, the text must not be nearer to zero.
+    char leading[64];
+    std::snprintf(leading, sizeof leading, "%.17Le", std::fabs(value));
+    std::string digits18;
+    for (const char* p = leading; *p != 'e'; ++p)
+        if (*p != '.') digits18 += *p;
+    const int e18 = std::atoi(std::strchr(leading, 'e') + 1) + 1;
+    const int kept = std::min(e18 + decimals, 8);
+    if (kept >= 0 && digits18[static_cast<std::size_t>(kept)] == '5' &&
+        digits18.find_first_not_of('0', static_cast<std::size_t>(kept) + 1) == std::string::npos)
+        BRV_FUZZ_CHECK(std::fabs(back.Value) > std::fabs(value), detail + "; a tie not rounded away from zero");
 
     // The scientific form only above 8 integer digits (9 after a carry).
     if (scientific) BRV_FUZZ_CHECK(e >= 8, detail);
