@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <sstream>
@@ -276,7 +277,9 @@ protected:
 
 TEST_F(RandomUseTest, TwentyThousandRandomActionsKeepTheWindowConsistent) {
     constexpr unsigned Seed = 20250607;
-    constexpr int Steps = 20000;
+    // The sanitizer pass runs a shorter session (BRV_RANDOM_USE_STEPS); the plain build runs 20,000.
+    const char* stepsSetting = std::getenv("BRV_RANDOM_USE_STEPS");
+    const int Steps = stepsSetting ? std::max(1000, std::atoi(stepsSetting)) : 20000;
     std::mt19937 random(Seed);
     TextSource source(random);
     // Fields whose last text was not a plain size; typing a size prefers them,
@@ -392,9 +395,9 @@ TEST_F(RandomUseTest, TwentyThousandRandomActionsKeepTheWindowConsistent) {
     }
     // The session must have exercised the whole path, not only the gate.
     EXPECT_GT(shown_, calculations / 10) << "calculations that showed results: " << shown_ << " of " << calculations;
-    EXPECT_GT(errors_, 10);
-    EXPECT_GT(clicks, 1000);
-    EXPECT_GT(typings, 8000);
+    EXPECT_GT(errors_, Steps / 2000);
+    EXPECT_GT(clicks, Steps / 20);
+    EXPECT_GT(typings, Steps * 2 / 5);
     std::map<QString, int> errorTexts;
     for (const QString& e : RecordedErrors()) ++errorTexts[e];
     std::printf("%d calculations (%d showed results, %d errors), %d clicks, %d typings\n", calculations, shown_, errors_, clicks, typings);

@@ -20,6 +20,14 @@
 
 namespace brv::test {
 
+// Names each row of a parameterised case table after its Name.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& row) const {
+        return row.param.Name;
+    }
+};
+
 // The window's default texts: D1..D25, identification, Dmin, Dmax.
 inline const std::array<const char*, 28> DefaultTexts{
     "20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",

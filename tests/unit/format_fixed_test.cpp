@@ -4,6 +4,8 @@
 // second, integer-only formulation over many random doubles.
 #include <gtest/gtest.h>
 
+#include "Fakes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -20,12 +22,7 @@
 namespace brv {
 namespace {
 
-struct CaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& row) const {
-        return row.param.Name;
-    }
-};
+using test::CaseName;
 
 struct FormatCase {
     const char* Name;

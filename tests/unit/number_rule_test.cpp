@@ -15,13 +15,7 @@
 namespace brv {
 namespace {
 
-// Names each row of a case table after its Name.
-struct CaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& row) const {
-        return row.param.Name;
-    }
-};
+using test::CaseName;
 
 using test::FakeFields;
 

@@ -16,12 +16,7 @@ namespace {
 
 using test::RecorderView;
 
-struct CaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& row) const {
-        return row.param.Name;
-    }
-};
+using test::CaseName;
 
 // Sizes D1..Dn; every size past n is a value that would show if it were read.
 CalcState Batch(const std::vector<double>& sizes, double lower, double upper) {
