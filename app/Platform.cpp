@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +32,12 @@ ErrorReporter& Reporter() {
 }
 
 }  // namespace
+
+void UseLayoutFontOnly() {
+    // An empty font configuration of our own; SetUpApplication adds the one font file.
+    FcConfig* config = FcConfigCreate();
+    if (config && !FcConfigSetCurrent(config)) FcConfigDestroy(config);
+}
 
 QColor ToQColor(TColor color) { return QColor::fromRgba(ColorToArgb(color)); }
 

@@ -20,8 +20,13 @@ namespace brv {
 // Character heights of the three font sizes of the layout.
 enum class FontClass { Small, Medium, Large };
 
-// Loads the bundled substitute for the layout font and gives the application
-// a fixed look (style, palette, font) that does not depend on the desktop.
+// Makes the layout font the only font the program sees, so that every
+// machine draws the same and start-up does not scan the system's fonts.
+// Call before the application object exists.
+void UseLayoutFontOnly();
+
+// Loads the substitute for the layout font and gives the application a fixed
+// look (style, palette, font) that does not depend on the desktop.
 void SetUpApplication(QApplication& app);
 QFont LayoutFont(FontClass size);
 QColor ToQColor(TColor color);

@@ -12,6 +12,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "brv: no display found (DISPLAY is not set); to try it without one: xvfb-run -s '-screen 0 1400x760x24' build/brv\n");
         return 1;
     }
+    brv::UseLayoutFontOnly();
     QApplication application(argc, argv);
     brv::SetUpApplication(application);
     TForm1 Form1;

@@ -23,6 +23,7 @@ BENCHMARK(BuildAndFirstPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    brv::UseLayoutFontOnly();
     QApplication app(argc, argv);
     brv::SetUpApplication(app);
     benchmark::Initialize(&argc, argv);

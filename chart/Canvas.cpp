@@ -23,11 +23,20 @@ void Canvas::Plot(int x, int y, std::uint32_t argb) {
         }
 }
 
-// Row y from `from` towards `to`, `to` excluded; clipped before the loop so
-// that far-off coordinates cost nothing.
+// Row y (column x) from `from` towards `to`, `to` excluded; clipped before the
+// loop so that far-off coordinates cost nothing.
 void Canvas::HorizontalRun(int y, int from, int to, std::uint32_t argb) {
     long first = from, last = to > from ? to - 1L : to + 1L;
     if (first > last) std::swap(first, last);
+    if (pen_.Width == 1) {
+        // The common case: one row, clipped once, filled directly.
+        if (y < 0 || y >= height_) return;
+        first = std::max(first, 0L);
+        last = std::min(last, width_ - 1L);
+        if (first <= last) std::fill(pixels_.begin() + static_cast<long>(Index(static_cast<int>(first), y)),
+                                     pixels_.begin() + static_cast<long>(Index(static_cast<int>(last), y)) + 1, argb);
+        return;
+    }
     first = std::max<long>(first, -pen_.Width);
     last = std::min<long>(last, static_cast<long>(width_) + pen_.Width);
     for (long x = first; x <= last; ++x) Plot(static_cast<int>(x), y, argb);
@@ -36,6 +45,13 @@ void Canvas::HorizontalRun(int y, int from, int to, std::uint32_t argb) {
 void Canvas::VerticalRun(int x, int from, int to, std::uint32_t argb) {
     long first = from, last = to > from ? to - 1L : to + 1L;
     if (first > last) std::swap(first, last);
+    if (pen_.Width == 1) {
+        if (x < 0 || x >= width_) return;
+        first = std::max(first, 0L);
+        last = std::min(last, height_ - 1L);
+        for (long y = first; y <= last; ++y) pixels_[Index(x, static_cast<int>(y))] = argb;
+        return;
+    }
     first = std::max<long>(first, -pen_.Width);
     last = std::min<long>(last, static_cast<long>(height_) + pen_.Width);
     for (long y = first; y <= last; ++y) Plot(x, static_cast<int>(y), argb);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("LC_ALL", "uk_UA.UTF-8", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    brv::UseLayoutFontOnly();
     QApplication app(argc, argv);
     brv::SetUpApplication(app);
     brv::SetErrorReporter([](const QString& message) { brv::gui::RecordedErrors().push_back(message); });
