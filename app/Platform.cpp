@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -75,12 +76,17 @@ QFont LayoutFont(FontClass size) {
     return font;
 }
 
-TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent) : QLabel(parent) {
-    setFont(LayoutFont(size));
+TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent)
+    : QLabel(parent), size_(size) {
+    // The window's font and colours are the application's: set only what differs,
+    // since every font or palette change is costly with a hundred labels.
+    if (size != FontClass::Small) setFont(LayoutFont(size));
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToQColor(background));
-    setPalette(p);
+    if (background != clBtnFace) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, ToQColor(background));
+        setPalette(p);
+    }
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setMargin(0);
     setIndent(0);
@@ -90,12 +96,17 @@ TLabel::TLabel(const QString& caption, FontClass size, TColor background, int he
 
 void TLabel::SetCaption(const QString& caption) {
     setText(caption);
-    resize(QFontMetrics(font()).horizontalAdvance(caption), height());
+    // Many labels share a caption ("мм", "D    ="); measure each text once per font size.
+    static QHash<QPair<int, QString>, int> widths;
+    const auto key = qMakePair(static_cast<int>(size_), caption);
+    auto it = widths.constFind(key);
+    if (it == widths.constEnd()) it = widths.insert(key, QFontMetrics(font()).horizontalAdvance(caption));
+    resize(*it, height());
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    // The application palette already paints edit boxes clWindow.
     setMaxLength(std::numeric_limits<int>::max());
-    SetColor(clWindow);
 }
 
 void TEdit::SetColor(TColor color) {

@@ -36,6 +36,9 @@ class TLabel : public QLabel {
 public:
     TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent);
     void SetCaption(const QString& caption);
+
+private:
+    FontClass size_;
 };
 
 // An edit box whose background colour is set as a TColor and read back as set.

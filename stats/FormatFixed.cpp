@@ -1,6 +1,7 @@
 #include "FormatFixed.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,51 @@ std::string Zero(int decimals, std::string_view separator) {
     return "0" + std::string(separator) + std::string(static_cast<std::size_t>(decimals), '0');
 }
 
+constexpr std::uint64_t PowerOfTen(int k) {
+    std::uint64_t p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+// The first 18 significant digits of a positive magnitude, correctly rounded
+// (half to even), as "c1c2...c18"; returns e with magnitude = 0.c1c2... * 10^e.
+int SignificantDigits(Extended magnitude, std::string& digits) {
+    // Exact fast path for the usual magnitudes: magnitude = m / 2^shift with a
+    // 64-bit m, so m * 10^k fits 128 bits for k <= 19 and the digits come from
+    // one shift with the exact remainder.
+    int binaryExponent = 0;
+    const Extended fraction = std::frexp(magnitude, &binaryExponent);
+    const int shift = 64 - binaryExponent;
+    const int guess = static_cast<int>(std::floor(std::log10(magnitude)));  // may be off by one
+    __extension__ typedef unsigned __int128 Wide;  // a GCC and Clang extension
+    for (int decimalExponent = guess - 1; decimalExponent <= guess + 1; ++decimalExponent) {
+        const int k = SourceDigits - 1 - decimalExponent;
+        if (k < 0 || k > 19 || shift <= 0 || shift > 120) break;
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+        const Wide product = static_cast<Wide>(mantissa) * PowerOfTen(k);
+        Wide quotient = product >> shift;
+        const Wide remainder = product - (quotient << shift), half = static_cast<Wide>(1) << (shift - 1);
+        if (quotient < PowerOfTen(SourceDigits - 1) || quotient >= PowerOfTen(SourceDigits)) continue;
+        if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+        int e = decimalExponent + 1;
+        if (quotient == PowerOfTen(SourceDigits)) {
+            quotient /= 10;
+            ++e;
+        }
+        digits = std::to_string(static_cast<std::uint64_t>(quotient));
+        return e;
+    }
+
+    // Any other magnitude: the C library's exact conversion, d.ddddddddddddddddde[+-]x
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", SourceDigits - 1, magnitude);
+    digits.clear();
+    const char* p = buffer;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    return std::atoi(p + 1) + 1;
+}
+
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals, std::string_view separator) {
@@ -21,16 +67,8 @@ std::string FormatFixed(Extended value, int decimals, std::string_view separator
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return Zero(decimals, separator);
 
-    // 18 significant digits, correctly rounded: d.ddddddddddddddddde[+-]x
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", SourceDigits - 1, std::fabs(value));
     std::string digits;
-    digits.reserve(SourceDigits);
-    const char* p = buffer;
-    for (; *p != 'e'; ++p)
-        if (*p != '.') digits += *p;
-    // Magnitude = 0.c1c2c3... * 10^e
-    int e = std::atoi(p + 1) + 1;
+    int e = SignificantDigits(std::fabs(value), digits);
 
     if (e + decimals < 0) return Zero(decimals, separator);
     const int kept = std::min(e + decimals, Precision);
