@@ -7,9 +7,9 @@
 //    code is non-zero (Edit26: when empty); disabled optional fields are not
 //    painted and their sizes are 0;
 //  - a failed gate leaves every result control and the picture untouched;
-//  - an overflow before any result belongs to the reading of the fields and
-//    stops it at a field whose value is beyond the double range, which and
-//    whose followers stay unpainted;
+//  - a fault before any result is an overflow: of T = Dmax - Dmin, or of
+//    the reading, which stops at a field whose value is beyond the double
+//    range and leaves it and the fields after it unpainted;
 //    a division by zero or an invalid operation comes after the four
 //    statistics labels, and a division by zero only from an empty axis range;
 //  - a finished calculation shows the four statistics, the eleven tick
@@ -181,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Sample size and painting of the fields.
     BRV_FUZZ_CHECK(state.SampleSize == 15 + optional, inputs);
-    const bool reachedGate = !outcome.Error || view.calls > 0;
+    // Edit28 is read last: once it is painted, the reading is complete.
+    const bool reachedGate = fields.paints[UpperLimitField] == 1;
+    BRV_FUZZ_CHECK(reachedGate || outcome.Error, inputs + "reading ended early without a fault");
     if (reachedGate) {
         BRV_FUZZ_CHECK(fields.paints[IdentificationField] == 1, inputs);
         BRV_FUZZ_CHECK((fields.color[IdentificationField] == InvalidFieldColor) == fields.text[IdentificationField].empty(), inputs);
@@ -208,9 +210,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const char* const Statistics[] = {"Label95", "Label79", "Label80", "Label81"};
     if (outcome.Error && view.calls == 0) {
+        // A fault before any result is an overflow: either T = Dmax - Dmin,
+        // the first result, or the reading of a field (below).
+        BRV_FUZZ_CHECK(*outcome.Error == FloatError::Kind::Overflow, inputs + "fault before any result");
+        BRV_FUZZ_CHECK(AllWhite(image), inputs + "picture after an overflow before any result");
+        if (reachedGate)
+            BRV_FUZZ_CHECK(gatePassed && std::isinf(static_cast<double>(Extended{state.UpperLimit} - state.LowerLimit)),
+                           inputs + "overflow before any result with every field read");
+    }
+    if (outcome.Error && !reachedGate) {
         // A value beyond the double range stops the reading at its field:
         // the fields before it are painted, it and the ones after are not.
-        BRV_FUZZ_CHECK(*outcome.Error == FloatError::Kind::Overflow, inputs + "fault before any result");
+        BRV_FUZZ_CHECK(view.calls == 0, inputs + "results after a fault while reading");
         BRV_FUZZ_CHECK(fields.paints[IdentificationField] == 1, inputs);
         int stopped = 0;
         for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28}) {
@@ -228,7 +239,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ParsedNumber parsed = ParseNumber(typed);
         BRV_FUZZ_CHECK(parsed.Position == 0 && !(std::fabs(parsed.Value) <= std::numeric_limits<double>::max()),
                        inputs + "overflow stopped at Edit" + std::to_string(stopped));
-        BRV_FUZZ_CHECK(AllWhite(image), inputs + "picture after an overflow while reading");
     }
     if (outcome.Error) {
         if (*outcome.Error != FloatError::Kind::Overflow)
