@@ -33,7 +33,7 @@ T Take(const std::uint8_t*& data, std::size_t& size, std::size_t bytes) {
     return value;
 }
 
-// Decimal exponent e of the spec'd form 0.c1c2... x 10^e, exactly: with 21
+// Decimal exponent e of the form 0.c1c2... x 10^e, exactly: with 21
 // significant digits an extended value never rounds up to the next power.
 int DecimalExponent(Extended magnitude) {
     char buffer[64];
