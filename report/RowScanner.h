@@ -1,0 +1,104 @@
+#pragma once
+// Splits a file into rows and cells as spreadsheet programs write them:
+// cells separated by one separator, "..." quoting with "" for a quote, a
+// quoted cell may hold separators and line breaks (the row then goes on over
+// the following lines). Lines are counted from 1. Comment lines (starting
+// with '#'), empty lines and rows of blank or empty cells are skipped. Only
+// the first cells of a row keep their text; for the rest only whether they
+// are empty counts. A row is bounded in bytes so that memory stays bounded.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/InputFile.h"
+
+namespace brv::report {
+
+class RowScanner {
+public:
+    // Cells whose text is kept: identification, Dmin, Dmax and 25 sizes.
+    static constexpr int KeptCells = 28;
+
+    // Either: ';' and tab both separate, to decide which one a file uses.
+    // None: the whole line is one cell.
+    enum class Separator { Semicolon, Tab, Either, None };
+
+    enum class Problem {
+        None,
+        TooLong,         // more than the row limit of bytes outside quotes
+        QuoteNotClosed,  // the file ended inside a quoted cell
+        QuoteTooLong,    // the row limit was reached inside a quoted cell
+        TextAfterQuote,  // a closing quote followed by something else than a separator or line end
+    };
+
+    // Starts at the beginning of file (which must have been rewound).
+    RowScanner(InputFile& file, Separator separator, std::size_t rowLimit);
+    RowScanner(const RowScanner&) = delete;
+    RowScanner& operator=(const RowScanner&) = delete;
+
+    // Reads the next row; false at the end of the file or on a read error.
+    bool Next();
+
+    long Line() const { return line_; }                // where the row starts
+    long CurrentLine() const { return currentLine_; }  // the line reading has reached
+    // The number of cells without the empty ones at the end.
+    int Cells() const { return lastFilled_; }
+    // The unquoted text of cell k, 1 <= k <= KeptCells; empty past the row's end.
+    std::string_view Cell(int k) const;
+    Problem problem() const { return problem_; }
+    int ProblemCell() const { return problemCell_; }
+    std::size_t RowLimit() const { return rowLimit_; }
+    // With Separator::Either: which separators the row holds outside quotes,
+    // and which its first line holds at all (for a quote that never closes).
+    bool SawTab() const { return sawTab_; }
+    bool SawSemicolon() const { return sawSemicolon_; }
+    bool FirstLineHasTab() const { return firstLineTab_; }
+    bool FirstLineHasSemicolon() const { return firstLineSemicolon_; }
+    bool ReadFailed() const { return readFailed_; }
+
+private:
+    enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
+    void ReadRow();
+    int Take();  // next byte, or -1 at the end
+    int Peek();  // next byte without taking it, or -1 at the end
+    bool Refill();
+    void SkipRestOfLine();
+    void EndCell();
+    void StartCell();
+    void Append(char c);
+    void TakeRun(const std::array<bool, 256>& ends);
+    void Flag(Problem problem);
+    void NoteSeparator(unsigned char byte, bool outsideQuotes);
+
+    InputFile& file_;
+    std::size_t rowLimit_;
+    std::array<bool, 256> separates_{};
+    std::array<bool, 256> endsUnquotedRun_{};  // bytes an unquoted run stops at
+    std::array<bool, 256> endsQuotedRun_{};    // bytes a quoted run stops at
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0, end_ = 0;
+    bool atEnd_ = false, readFailed_ = false;
+
+    long currentLine_ = 1;
+    long line_ = 1;
+    std::string text_;  // the kept cells' texts, one after the other
+    struct Span {
+        std::uint32_t Begin = 0, End = 0;
+    };
+    std::array<Span, KeptCells + 1> spans_{};
+    int cell_ = 1;
+    int lastFilled_ = 0;
+    bool cellFilled_ = false;
+    bool blankOnly_ = true;
+    std::size_t rowBytes_ = 0;
+    Problem problem_ = Problem::None;
+    int problemCell_ = 0;
+    bool sawTab_ = false, sawSemicolon_ = false;
+    bool firstLineTab_ = false, firstLineSemicolon_ = false;
+    bool noteQuotedSeparators_ = false;
+};
+
+}  // namespace brv::report

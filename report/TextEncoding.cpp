@@ -1,0 +1,159 @@
+#include "TextEncoding.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace brv::report {
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+
+// Windows-1251, bytes 0x80..0xFF.
+constexpr std::array<char16_t, 128> Windows1251High{
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // 0xC0
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  // 0xC8
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  // 0xD0
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  // 0xD8
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  // 0xE0
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  // 0xE8
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
+};
+
+bool AllAscii(const char* bytes, std::size_t size) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i) any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
+void Utf8Check::Feed(const char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size && !failed_) {
+        if (pending_ == 0) {
+            // Plain text is mostly ASCII: skip it a block at a time.
+            constexpr std::size_t Block = 64;
+            if (size - i >= Block && AllAscii(bytes + i, Block)) {
+                i += Block;
+                continue;
+            }
+        }
+        const unsigned char b = static_cast<unsigned char>(bytes[i++]);
+        if (pending_ > 0) {
+            if (b < low_ || b > high_) {
+                failed_ = true;
+                break;
+            }
+            --pending_;
+            low_ = 0x80;
+            high_ = 0xBF;
+            continue;
+        }
+        if (b < 0x80) continue;
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            pending_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            pending_ = 2;
+            if (b == 0xE0) low_ = 0xA0;   // overlong
+            if (b == 0xED) high_ = 0x9F;  // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            pending_ = 3;
+            if (b == 0xF0) low_ = 0x90;   // overlong
+            if (b == 0xF4) high_ = 0x8F;  // above U+10FFFF
+        } else {
+            failed_ = true;
+        }
+    }
+}
+
+char32_t Windows1251Char(unsigned char byte) { return byte < 0x80 ? char32_t{byte} : char32_t{Windows1251High[byte - 0x80u]}; }
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendWindows1251AsUtf8(std::string_view bytes, std::string& out) {
+    for (const char byte : bytes) AppendUtf8(Windows1251Char(static_cast<unsigned char>(byte)), out);
+}
+
+void DecodeUtf8(std::string_view utf8, std::u32string& out) {
+    out.clear();
+    const std::size_t size = utf8.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += b;
+            ++i;
+            continue;
+        }
+        // Lead byte: number of continuation bytes, the bits it carries and
+        // the bounds of the first continuation byte (see Utf8Check).
+        int extra = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            c = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            c = b & 0x0Fu;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            c = b & 0x07u;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        }
+        bool good = extra > 0 && size - i > static_cast<std::size_t>(extra);
+        for (int k = 1; good && k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            if (next < low || next > high) good = false;
+            low = 0x80;
+            high = 0xBF;
+            c = c << 6 | (next & 0x3Fu);
+        }
+        if (good) {
+            out += c;
+            i += static_cast<std::size_t>(extra) + 1;
+        } else {
+            out += Replacement;
+            ++i;
+        }
+    }
+}
+
+}  // namespace brv::report

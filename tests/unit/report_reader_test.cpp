@@ -1,0 +1,577 @@
+// The batch file reader of brv-report: small files as users have them, read
+// batch by batch, with the texts and places of every cell or the exact
+// refusal; standard input, unreadable paths; the encodings; and a batch
+// handed to the window's own reading, turned into a refusal when it fails.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "Fakes.h"
+#include "common/CalcState.h"
+#include "input/ReadInputs.h"
+#include "report/BatchFields.h"
+#include "report/BatchReader.h"
+#include "report/TextEncoding.h"
+
+namespace brv::report {
+namespace {
+
+using test::CaseName;
+
+// "20,01", "20,02", ... : n size texts as a spreadsheet exports them.
+std::vector<std::string> SizeTexts(int n) {
+    std::vector<std::string> sizes;
+    for (int k = 1; k <= n; ++k) sizes.push_back("20," + std::string(k < 10 ? "0" : "") + std::to_string(k));
+    return sizes;
+}
+
+std::string Join(const std::vector<std::string>& texts, const std::string& separator) {
+    std::string out;
+    for (std::size_t k = 0; k < texts.size(); ++k) out += (k ? separator : "") + texts[k];
+    return out;
+}
+
+// One row: identification, Dmin 20,00, Dmax 20,70 and n sizes.
+std::string Row(const std::string& id, int n, const std::string& separator = ";") {
+    return id + separator + "20,00" + separator + "20,70" + separator + Join(SizeTexts(n), separator);
+}
+
+// A batch as the reader gives it: "#ROW line LINE: text@line:cell | ...".
+std::string Describe(const BatchInput& b) {
+    const auto at = [](const std::string& text, Location where) {
+        return text + "@" + std::to_string(where.Line) + ":" + std::to_string(where.Cell);
+    };
+    std::vector<std::string> cells{at(b.Identification, b.IdentificationAt), at(b.LowerLimit, b.LowerLimitAt),
+                                   at(b.UpperLimit, b.UpperLimitAt)};
+    EXPECT_EQ(b.Sizes.size(), b.SizesAt.size());
+    for (std::size_t k = 0; k < b.Sizes.size() && k < b.SizesAt.size(); ++k) cells.push_back(at(b.Sizes[k], b.SizesAt[k]));
+    return "#" + std::to_string(b.RowNumber) + " line " + std::to_string(b.Line) + ": " + Join(cells, " | ");
+}
+
+// The description of a row batch of n sizes from Row(), starting on `line`.
+std::string RowBatch(long row, long line, const std::string& id, int n) {
+    const std::string l = std::to_string(line);
+    std::vector<std::string> cells{id + "@" + l + ":1", "20,00@" + l + ":2", "20,70@" + l + ":3"};
+    const std::vector<std::string> sizes = SizeTexts(n);
+    for (int k = 0; k < n; ++k) cells.push_back(sizes[static_cast<std::size_t>(k)] + "@" + l + ":" + std::to_string(4 + k));
+    return "#" + std::to_string(row) + " line " + l + ": " + Join(cells, " | ");
+}
+
+// Every item of an opened reader, through one reused item as a program would.
+std::vector<std::string> ReadItems(BatchReader& reader) {
+    std::vector<std::string> items;
+    std::variant<BatchInput, Refusal> item;
+    while (reader.Next(item)) {
+        if (const auto* batch = std::get_if<BatchInput>(&item))
+            items.push_back(Describe(*batch));
+        else
+            items.push_back(std::get<Refusal>(item).Text());
+        if (items.size() > 100) break;
+    }
+    return items;
+}
+
+// Works in a fresh temporary directory, so that files are named as a user
+// names them and messages read exactly as they will.
+class InTemporaryDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brv-report-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    static void Write(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+private:
+    std::filesystem::path dir_, previous_;
+};
+
+struct FileCase {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Expected;  // batches as Describe()s them, refusals as their text
+    ColumnOptions Column{};
+    Form ExpectedForm = Form::Rows;
+    Encoding ExpectedEncoding = Encoding::Utf8;
+    std::size_t RowLimit = BatchReader::DefaultRowLimit;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReadFile : public InTemporaryDirectory, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ReadFile, GivesBatchesAndRefusals) {
+    const FileCase& c = GetParam();
+    Write("batches.csv", c.Bytes);
+    BatchReader reader(c.RowLimit);
+    std::string error;
+    ASSERT_TRUE(reader.Open("batches.csv", c.Column, error)) << error;
+    EXPECT_EQ(reader.form(), c.ExpectedForm);
+    EXPECT_EQ(reader.encoding(), c.ExpectedEncoding);
+    EXPECT_EQ(ReadItems(reader), c.Expected);
+    EXPECT_EQ(reader.failure(), Failure::None);
+}
+
+const std::string Header = "Партія;Dmin;Dmax;D1;D2;D3;D4;D5;D6;D7;D8;D9;D10;D11;D12;D13;D14;D15";
+const std::string ShortHeader = "Партія;Dmin;Dmax;Розміри";
+const std::string HeaderIn1251 = "\xCF\xE0\xF0\xF2\xB3\xFF;Dmin;Dmax";
+const std::string Id = "Партія 7";
+const std::string IdIn1251 = "\xCF\xE0\xF0\xF2\xB3\xFF 7";
+const ColumnOptions Limits{"20,00", "20,70", std::nullopt};
+const std::string Column15 = Join(SizeTexts(15), "\n") + "\n";
+
+// The description of a column batch: sizes from SizeTexts() on lines first.. of cell 1.
+std::string ColumnBatch(long first, const std::string& id, int n) {
+    const std::string l = std::to_string(first);
+    std::vector<std::string> cells{id + "@" + l + ":0", "20,00@" + l + ":0", "20,70@" + l + ":0"};
+    const std::vector<std::string> sizes = SizeTexts(n);
+    for (int k = 0; k < n; ++k) cells.push_back(sizes[static_cast<std::size_t>(k)] + "@" + std::to_string(first + k) + ":1");
+    return "#1 line " + l + ": " + Join(cells, " | ");
+}
+
+// A row whose identification pads it to exactly `bytes` bytes.
+std::string RowOfBytes(std::size_t bytes) {
+    const std::string tail = Row("", 15);
+    return std::string(bytes - tail.size(), 'x') + tail;
+}
+
+const FileCase kFileCases[] = {
+    {"HeaderThenRowsOf15And25",
+     Header + "\n" + Row("A", 15) + "\n" + Row("B", 25) + "\n",
+     {RowBatch(1, 2, "A", 15), RowBatch(2, 3, "B", 25)}},
+    // Texts stay as typed; reused buffers must not keep sizes of the batch before.
+    {"FifteenAfterTwentyFiveWithoutHeader", Row(Id, 25) + "\n" + Row("B", 15), {RowBatch(1, 1, Id, 25), RowBatch(2, 2, "B", 15)}},
+    {"FirstRowWithPointNumberIsData",
+     "A;20.00;20,70;" + Join(SizeTexts(15), ";") + "\n",
+     {"#1 line 1: A@1:1 | 20.00@1:2 | 20,70@1:3 | " + RowBatch(1, 1, "A", 15).substr(RowBatch(1, 1, "A", 15).find("20,01"))}},
+    {"OnlyTheFirstRowCanBeAHeader",
+     ShortHeader + "\n" + ShortHeader + "\n" + Row("A", 15) + "\n",
+     {"batches.csv:2:5: 1 size; a batch needs 15 to 25", RowBatch(2, 3, "A", 15)}},
+    {"CommentsEmptyAndBlankLines",
+     "# exported 2024-05-02\n\n" + Header + "\n   \n# the morning shift\n" + Row("A", 15) + "\n;;;;\n\t\n" + Row("B", 15) + "\n\n",
+     {RowBatch(1, 6, "A", 15), RowBatch(2, 9, "B", 15)}},
+    {"TabSeparatorKeepsSemicolonsInCells", "Партія;7\t20,00\t20,70\t" + Join(SizeTexts(15), "\t") + "\n", {RowBatch(1, 1, "Партія;7", 15)}},
+    {"TabInsideQuotesIsNoSeparator", "\"A\t1\";20,00;20,70;" + Join(SizeTexts(15), ";") + "\n", {RowBatch(1, 1, "A\t1", 15)}},
+    {"QuotedCells", "\"A;B \"\"x\"\"\";\"20,00\";20,70;" + Join(SizeTexts(15), ";") + "\n", {RowBatch(1, 1, "A;B \"x\"", 15)}},
+    {"LineBreakInAQuotedCellKeepsTheRowsLine",
+     "\"Партія\r\n7\";" + Row("", 15).substr(1) + "\r\n" + Row("B", 15) + "\r\n",
+     {RowBatch(1, 1, "Партія\n7", 15), RowBatch(2, 3, "B", 15)}},
+    {"CrLfLineEnds",
+     Header + "\r\n" + Row("A", 15) + "\r\n\r\n" + Row("B", 15) + "\r\n",
+     {RowBatch(1, 2, "A", 15), RowBatch(2, 4, "B", 15)}},
+    {"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF" + Row(Id, 15) + "\n", {RowBatch(1, 1, Id, 15)}},
+    {"Windows1251Identification",
+     HeaderIn1251 + "\n" + Row(IdIn1251, 15) + "\n",
+     {RowBatch(1, 2, Id, 15)},
+     {},
+     Form::Rows,
+     Encoding::Windows1251},
+    {"TrailingEmptyCellsAreIgnored", Row("A", 15) + ";;;\"\";;\n", {RowBatch(1, 1, "A", 15)}},
+    {"EmptyCellInsideIsASize",
+     Row("A", 16).replace(Row("A", 16).find("20,02"), 5, "") + "\n",
+     {RowBatch(1, 1, "A", 16).replace(RowBatch(1, 1, "A", 16).find("20,02@"), 5, "")}},
+    {"FourteenSizes",
+     Row("A", 14) + "\n" + Row("B", 15) + "\n",
+     {"batches.csv:1:18: 14 sizes; a batch needs 15 to 25", RowBatch(2, 2, "B", 15)}},
+    {"TwentySixSizes",
+     Row("A", 26) + "\n" + Row("B", 15) + "\n",
+     {"batches.csv:1:29: 26 sizes; a batch needs 15 to 25", RowBatch(2, 2, "B", 15)}},
+    {"OnlyTheIdentificationAndOneLimit",
+     Row("A", 15) + "\nB;20,00\n",
+     {RowBatch(1, 1, "A", 15), "batches.csv:2:4: 0 sizes; a batch needs 15 to 25"}},
+    {"EmptyIdentification",
+     Row("A", 15) + "\n" + Row("", 15) + "\n" + Row("\"\"", 15) + "\n" + Row(" ", 15) + "\n",
+     {RowBatch(1, 1, "A", 15), "batches.csv:2:1: the identification is empty", "batches.csv:3:1: the identification is empty",
+      RowBatch(4, 4, " ", 15)}},
+    {"UnterminatedQuote",
+     Row("A", 15) + "\n" + Row("B", 15) + ";\"20,16\n" + Row("C", 15) + "\n",
+     {RowBatch(1, 1, "A", 15), "batches.csv:2:19: the quoted cell is not closed by the end of the file"}},
+    {"TextAfterAClosingQuote",
+     "\"A\"x;" + Row("", 15).substr(1) + "\n" + Row("B", 15) + "\n",
+     {"batches.csv:1:1: text after a closing quote: cells cannot be told apart", RowBatch(2, 2, "B", 15)}},
+    {"RowAtTheLimitIsRead",
+     RowOfBytes(BatchReader::DefaultRowLimit) + "\n" + Row("B", 15) + "\n",
+     {RowBatch(1, 1, std::string(BatchReader::DefaultRowLimit - Row("", 15).size(), 'x'), 15), RowBatch(2, 2, "B", 15)}},
+    {"RowPastTheLimitIsSkipped",
+     RowOfBytes(BatchReader::DefaultRowLimit + 1) + "\r\n" + Row("B", 15) + "\n",
+     {"batches.csv:1:18: the row is longer than 1048576 bytes", RowBatch(2, 2, "B", 15)}},
+    {"QuoteNotClosedWithinTheLimit",
+     "\"A;" + Row("B", 15) + "\n" + Row("C", 15) + "\n" + Row("D", 15) + "\n",
+     {"batches.csv:1:1: the quoted cell is not closed within 200 bytes", RowBatch(2, 3, "D", 15)},
+     {},
+     Form::Rows,
+     Encoding::Utf8,
+     200},
+    {"EmptyFile", "", {}, {}, Form::Empty},
+    {"OnlyCommentsAndAHeader", "# nothing measured yet\n" + Header + "\n", {}},
+
+    {"ColumnWithHeader", "Діаметр, мм\n" + Column15, {ColumnBatch(2, "batches.csv", 15)}, Limits, Form::Column},
+    {"ColumnWithoutHeaderNamedByOption",
+     "\xEF\xBB\xBF# shift 2\r\n" + Column15 + "\n",
+     {ColumnBatch(2, "Вал 3", 15)},
+     {"20,00", "20,70", "Вал 3"},
+     Form::Column},
+    {"ColumnSecondNonNumberIsASize",
+     "D\nD1\n" + Join(SizeTexts(14), "\n"),
+     {"#1 line 2: batches.csv@2:0 | 20,00@2:0 | 20,70@2:0 | D1@2:1 | " +
+      ColumnBatch(3, "", 14).substr(ColumnBatch(3, "", 14).find("20,01"))},
+     Limits,
+     Form::Column},
+    {"ColumnOf25", Join(SizeTexts(25), "\n"), {ColumnBatch(1, "batches.csv", 25)}, Limits, Form::Column},
+    {"ColumnOf14",
+     "D\n" + Join(SizeTexts(14), "\n") + "\n\n",
+     {"batches.csv:16:1: 14 sizes; a batch needs 15 to 25"},
+     Limits,
+     Form::Column},
+    {"ColumnOf26",
+     Join(SizeTexts(26), "\n") + "\n# 27\n20,27\n",
+     {"batches.csv:26:1: 27 sizes; a batch needs 15 to 25"},
+     Limits,
+     Form::Column},
+    {"ColumnEmptyIdOption", Column15, {"batches.csv:1: --id is empty"}, {"20,00", "20,70", ""}, Form::Column},
+    {"ColumnUnterminatedQuote",
+     Column15 + "\"20,16\n",
+     {"batches.csv:16:1: the quoted cell is not closed by the end of the file"},
+     Limits,
+     Form::Column},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reader, ReadFile, ::testing::ValuesIn(kFileCases), CaseName());
+
+using Reader = InTemporaryDirectory;
+
+TEST_F(Reader, ColumnWithoutLimitsIsAUsageErrorOfThatFile) {
+    Write("sizes.txt", Column15);
+    BatchReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open("sizes.txt", ColumnOptions{"20,00", std::nullopt, std::nullopt}, error));
+    EXPECT_EQ(error, "sizes.txt: a column of sizes needs --dmin and --dmax");
+    EXPECT_EQ(reader.failure(), Failure::Usage);
+    std::variant<BatchInput, Refusal> item;
+    EXPECT_FALSE(reader.Next(item));
+}
+
+TEST_F(Reader, UnreadablePathsAreReportedOnce) {
+    std::filesystem::create_directory("measurements");
+    struct Path {
+        const char* Given;
+        const char* Error;
+    };
+    for (const Path& p : {Path{"missing.csv", "missing.csv: No such file or directory"},
+                          Path{"measurements", "measurements: Is a directory"}, Path{"measurements/", "measurements/: Is a directory"}}) {
+        BatchReader reader;
+        std::string error;
+        EXPECT_FALSE(reader.Open(p.Given, {}, error)) << p.Given;
+        EXPECT_EQ(error, p.Error);
+        EXPECT_EQ(reader.failure(), Failure::Unreadable) << p.Given;
+    }
+}
+
+TEST_F(Reader, FileWithoutReadPermissionIsUnreadable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    Write("locked.csv", Row("A", 15));
+    ASSERT_EQ(::chmod("locked.csv", 0), 0);
+    BatchReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open("locked.csv", {}, error));
+    EXPECT_EQ(error, "locked.csv: Permission denied");
+    EXPECT_EQ(reader.failure(), Failure::Unreadable);
+}
+
+TEST_F(Reader, OneReaderOpensFileAfterFile) {
+    Write("a.csv", Row("A", 25) + "\n" + Row("A2", 15) + "\n");
+    Write("b.csv", "x\n" + Column15);
+    BatchReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open("a.csv", Limits, error));
+    std::variant<BatchInput, Refusal> item;
+    ASSERT_TRUE(reader.Next(item));  // the second batch is left unread
+    ASSERT_TRUE(reader.Open("b.csv", Limits, error));
+    EXPECT_EQ(reader.form(), Form::Column);
+    EXPECT_EQ(ReadItems(reader), std::vector<std::string>{ColumnBatch(2, "b.csv", 15)});
+}
+
+// Feeds standard input through a pipe while the reader spools it, then puts
+// the test's own standard input back.
+class StandardInput : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = ::dup(STDIN_FILENO); }
+    void TearDown() override {
+        if (writer_.joinable()) writer_.join();
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+    void Feed(std::string bytes) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+        ::close(ends[0]);
+        writer_ = std::thread([fd = ends[1], bytes = std::move(bytes)] {
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (put <= 0) break;
+                done += static_cast<std::size_t>(put);
+            }
+            ::close(fd);
+        });
+    }
+
+private:
+    int saved_ = -1;
+    std::thread writer_;
+};
+
+TEST_F(StandardInput, IsSpooledAndCheckedAsAWholeFile) {
+    // Far more than a pipe holds, with the only Windows-1251 byte at the end:
+    // the encoding is decided for the whole input before the first batch.
+    std::string bytes;
+    const int rows = 3000;
+    for (int k = 0; k < rows; ++k) bytes += Row("A" + std::to_string(k), 15) + "\n";
+    bytes += Row(IdIn1251, 15) + "\n" + Row("", 15) + "\n";
+    Feed(bytes);
+    BatchReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open("-", {}, error)) << error;
+    EXPECT_EQ(reader.encoding(), Encoding::Windows1251);
+    std::variant<BatchInput, Refusal> item;
+    int batches = 0;
+    std::string last;
+    while (reader.Next(item)) {
+        if (const auto* batch = std::get_if<BatchInput>(&item)) {
+            ++batches;
+            last = Describe(*batch);
+            EXPECT_EQ(batch->File, "-");
+        } else {
+            EXPECT_EQ(std::get<Refusal>(item).Text(), "-:3002:1: the identification is empty");
+        }
+    }
+    EXPECT_EQ(batches, rows + 1);
+    EXPECT_EQ(last, RowBatch(rows + 1, rows + 1, Id, 15));
+}
+
+TEST_F(StandardInput, ColumnIsNamedStdin) {
+    Feed(Column15);
+    BatchReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open("-", Limits, error)) << error;
+    EXPECT_EQ(ReadItems(reader), std::vector<std::string>{ColumnBatch(1, "stdin", 15)});
+}
+
+// A batch handed to the window's reading: the fields it shows, the colours
+// the reading leaves, and the refusal made from the reading's codes.
+class Fields : public InTemporaryDirectory {
+protected:
+    BatchInput ReadOne(const std::string& bytes, const ColumnOptions& column = {}) {
+        Write("batches.csv", bytes);
+        BatchReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.Open("batches.csv", column, error)) << error;
+        std::variant<BatchInput, Refusal> item;
+        EXPECT_TRUE(reader.Next(item));
+        EXPECT_TRUE(std::holds_alternative<BatchInput>(item));
+        return std::holds_alternative<BatchInput>(item) ? std::get<BatchInput>(item) : BatchInput{};
+    }
+    // The refusal after the window's input step, or "" when it passes.
+    static std::string AfterReading(const BatchInput& batch) {
+        BatchFields fields(batch);
+        CalcState state;
+        state.SampleSize = SampleSizeRule(fields);
+        const bool passed = ReadInputs(state, fields);
+        const std::optional<Refusal> refusal = GateRefusal(fields, state.ParseCodes);
+        EXPECT_EQ(passed, !refusal.has_value());
+        return refusal ? refusal->Text() : "";
+    }
+};
+
+TEST_F(Fields, ShowTheBatchAsTheWindowsEditBoxes) {
+    const BatchInput batch = ReadOne(HeaderIn1251 + "\n" + Row(IdIn1251, 16) + "\n");
+    BatchFields fields(batch);
+    EXPECT_EQ(SampleSizeRule(fields), 16);
+    for (int f = 1; f <= 16; ++f) {
+        EXPECT_TRUE(fields.Enabled(f)) << f;
+        EXPECT_EQ(fields.Text(f), test::U32(SizeTexts(16)[static_cast<std::size_t>(f - 1)])) << f;
+        EXPECT_EQ(fields.Where(f), (Location{2, 3 + f})) << f;
+    }
+    for (int f = 17; f <= 25; ++f) {
+        EXPECT_FALSE(fields.Enabled(f)) << f;
+        EXPECT_EQ(fields.Text(f), U"") << f;
+    }
+    EXPECT_EQ(fields.Text(IdentificationField), U"Партія 7");
+    EXPECT_EQ(fields.Text(LowerLimitField), U"20,00");
+    EXPECT_EQ(fields.Text(UpperLimitField), U"20,70");
+    EXPECT_EQ(fields.Where(IdentificationField), (Location{2, 1}));
+    EXPECT_EQ(fields.Where(LowerLimitField), (Location{2, 2}));
+    EXPECT_EQ(fields.Where(UpperLimitField), (Location{2, 3}));
+
+    CalcState state;
+    state.SampleSize = SampleSizeRule(fields);
+    EXPECT_TRUE(ReadInputs(state, fields));
+    EXPECT_NEAR(state.Sizes[16], 20.16, 1e-12);
+    EXPECT_EQ(state.Sizes[17], 0.0);
+    for (int f : {1, 16, IdentificationField, LowerLimitField, UpperLimitField}) EXPECT_EQ(fields.Color(f), clWindow) << f;
+    fields.SetColor(5, InvalidFieldColor);
+    EXPECT_EQ(fields.Color(5), InvalidFieldColor);
+}
+
+struct GateCase {
+    const char* Name;
+    std::string Bytes;  // one batch, with 20,00..20,70 as the limits unless replaced
+    std::string Refusal;
+    ColumnOptions Column{};
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.Name; }
+
+class Gate : public Fields, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(Gate, RefusesTheFirstBadCellInCellOrder) {
+    const GateCase& c = GetParam();
+    EXPECT_EQ(AfterReading(ReadOne(c.Bytes, c.Column)), c.Refusal);
+}
+
+// Replaces size k (1-based) of Row(id, n) by text.
+std::string RowWithSize(int n, int k, const std::string& text, const std::string& separator = ";") {
+    std::vector<std::string> sizes = SizeTexts(n);
+    sizes[static_cast<std::size_t>(k - 1)] = text;
+    return "A" + separator + "20,00" + separator + "20,70" + separator + Join(sizes, separator);
+}
+
+const GateCase kGateCases[] = {
+    {"GoodBatch", Row("A", 15), ""},
+    {"LetterInD6", Header + "\n\n# shift 2\n\n\n# 7\n" + RowWithSize(15, 6, "20,1a"),
+     "batches.csv:7:9: D6 \"20,1a\" is not a number at character 5"},
+    // A first row with a bad Dmin would be a header.
+    {"DminBeforeTheSizes", Header + "\nA;20.0.0;20,70;" + Join(SizeTexts(14), ";") + ";x",
+     "batches.csv:2:2: Dmin \"20.0.0\" is not a number at character 5"},
+    {"DmaxBeforeTheSizes", "A;20,00;2 0;x;" + Join(SizeTexts(14), ";"), "batches.csv:1:3: Dmax \"2 0\" is not a number at character 2"},
+    {"EmptySizeCell", RowWithSize(20, 17, ""), "batches.csv:1:20: D17 is empty"},
+    {"LastOf25", RowWithSize(25, 25, "1e"), "batches.csv:1:28: D25 \"1e\" is not a number at character 3"},
+    {"TrailingBlankCountsAsTyped", RowWithSize(15, 1, "20,01 "), "batches.csv:1:4: D1 \"20,01 \" is not a number at character 6"},
+    {"ControlCharactersAreEscaped", RowWithSize(15, 2, "\"2\n0\"\"\\\x01\""),
+     "batches.csv:1:5: D2 \"2\\n0\\\"\\\\\\x01\" is not a number at character 2"},
+    {"QuotedTabInACell", RowWithSize(15, 3, "\"\t20,03\""), "batches.csv:1:6: D3 \"\\t20,03\" is not a number at character 1"},
+    {"Windows1251TextShownAsTyped", RowWithSize(15, 4, "20,0\xE1"), "batches.csv:1:7: D4 \"20,0б\" is not a number at character 5"},
+    {"LongTextIsCut", RowWithSize(15, 5, std::string(70, '1') + "x"),
+     "batches.csv:1:8: D5 \"" + std::string(64, '1') + "\"... is not a number at character 71"},
+    {"ColumnSizeNamesItsLine", "D\n" + Join(SizeTexts(15), "\n").replace(6 * 9, 5, "20;10"),
+     "batches.csv:11:1: D10 \"20;10\" is not a number at character 3", Limits},
+    {"BadDminOption", Column15, "batches.csv:1: --dmin \"2o\" is not a number at character 2", {"2o", "20,70", std::nullopt}},
+    {"EmptyDmaxOption", Column15, "batches.csv:1: --dmax is empty", {"20,00", "", std::nullopt}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reader, Gate, ::testing::ValuesIn(kGateCases), CaseName());
+
+TEST(GateRefusal, EmptyIdentificationComesFirst) {
+    BatchInput batch;
+    batch.File = "b.csv";
+    batch.Line = 4;
+    batch.IdentificationAt = {4, 1};
+    batch.LowerLimit = "x";
+    batch.LowerLimitAt = {4, 2};
+    BatchFields fields(batch);
+    CalcState state;
+    EXPECT_FALSE(ReadInputs(state, fields));
+    ASSERT_TRUE(GateRefusal(fields, state.ParseCodes));
+    EXPECT_EQ(GateRefusal(fields, state.ParseCodes)->Text(), "b.csv:4:1: the identification is empty");
+    ASSERT_TRUE(FirstBadNumber(batch, state.ParseCodes));
+    EXPECT_EQ(FirstBadNumber(batch, state.ParseCodes)->Text(), "b.csv:4:2: Dmin \"x\" is not a number at character 1");
+}
+
+// Windows-1251 against the C library's own conversion table.
+TEST(Windows1251, MatchesIconvForEveryHighByte) {
+    iconv_t cd = ::iconv_open("UTF-32LE", "CP1251");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char in = static_cast<char>(b);
+        char out[4] = {};
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        const bool converted = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+        const char32_t expected = converted
+                                      ? static_cast<char32_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
+                                                              static_cast<unsigned char>(out[2]) << 16)
+                                      : char32_t{0xFFFD};
+        EXPECT_EQ(Windows1251Char(static_cast<unsigned char>(b)), expected) << "byte " << b;
+    }
+    ::iconv_close(cd);
+    std::string utf8;
+    AppendWindows1251AsUtf8("\xCF\xB3\xE2 \xA5\xB4\xAA\xBA\xAF\xBF \x98", utf8);
+    EXPECT_EQ(utf8, "Пів ҐґЄєЇї \xEF\xBF\xBD");
+}
+
+struct Utf8Case {
+    const char* Name;
+    std::string Bytes;
+    bool Valid;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.Name; }
+
+class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+// Fed whole and one byte at a time, as sequences fall across buffer ends;
+// decoding a well-formed text and encoding it again gives it back.
+TEST_P(Utf8, IsCheckedWholeAndInPieces) {
+    const Utf8Case& c = GetParam();
+    Utf8Check whole, pieces;
+    whole.Feed(c.Bytes.data(), c.Bytes.size());
+    for (const char byte : c.Bytes) pieces.Feed(&byte, 1);
+    EXPECT_EQ(whole.Valid(), c.Valid);
+    EXPECT_EQ(pieces.Valid(), c.Valid);
+    if (c.Valid) {
+        std::u32string characters;
+        DecodeUtf8(c.Bytes, characters);
+        std::string again;
+        for (const char32_t ch : characters) AppendUtf8(ch, again);
+        EXPECT_EQ(again, c.Bytes);
+    }
+}
+
+const Utf8Case kUtf8Cases[] = {
+    {"Ascii", "A;20,00;" + std::string(200, 'x'), true},
+    {"CyrillicAfterALongAsciiRun", std::string(100, 'x') + "Партія", true},
+    {"Extremes", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},
+    {"LastBeforeSurrogates", "\xED\x9F\xBF", true},
+    {"Surrogate", "\xED\xA0\x80", false},
+    {"OverlongSlash", "\xC0\xAF", false},
+    {"OverlongThreeBytes", "\xE0\x9F\xBF", false},
+    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", false},
+    {"AboveU10FFFF", "\xF4\x90\x80\x80", false},
+    {"LeadF5", "\xF5\x80\x80\x80", false},
+    {"LoneContinuation", "a\x80", false},
+    {"CutAtTheEnd", "Парті\xD1", false},
+    {"Windows1251Word", IdIn1251, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encoding, Utf8, ::testing::ValuesIn(kUtf8Cases), CaseName());
+
+TEST(DecodeUtf8, GivesReplacementCharactersForBadBytesOfAnOption) {
+    std::u32string characters;
+    DecodeUtf8(
+        "2\xC0\xAF\xE2\x82"
+        "1\xD1",
+        characters);
+    EXPECT_EQ(characters, U"2\uFFFD\uFFFD\uFFFD\uFFFD1\uFFFD");
+}
+
+}  // namespace
+}  // namespace brv::report
