@@ -8,20 +8,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
-#include <fontconfig/fontconfig.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "common/FloatError.h"
 
 namespace brv {
 namespace {
-
-// Open Sans, measured against the layout's caption widths, comes closest of
-// the free fonts Debian ships (see README).
-constexpr const char* FontFile = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
-QString g_fontFamily = QStringLiteral("Open Sans");
 
 ErrorReporter& Reporter() {
     static ErrorReporter reporter = [](const QString& message) {
@@ -34,21 +25,10 @@ ErrorReporter& Reporter() {
 
 }  // namespace
 
-void UseLayoutFontOnly() {
-    // An empty font configuration of our own; SetUpApplication adds the one font file.
-    FcConfig* config = FcConfigCreate();
-    if (config && !FcConfigSetCurrent(config)) FcConfigDestroy(config);
-}
-
 QColor ToQColor(TColor color) { return QColor::fromRgba(ColorToArgb(color)); }
 
 void SetUpApplication(QApplication& app) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(FontFile));
-    if (id < 0) {
-        std::fprintf(stderr, "brv: font %s is missing; install the Debian package fonts-open-sans\n", FontFile);
-    } else {
-        g_fontFamily = QFontDatabase::applicationFontFamilies(id).value(0, g_fontFamily);
-    }
+    LoadLayoutFont();
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
     app.setStyle(QStyleFactory::create("Fusion"));
 
@@ -65,15 +45,6 @@ void SetUpApplication(QApplication& app) {
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     app.setPalette(palette);
     app.setFont(LayoutFont(FontClass::Small));
-}
-
-QFont LayoutFont(FontClass size) {
-    QFont font(g_fontFamily);
-    font.setPixelSize(size == FontClass::Small ? 11 : size == FontClass::Medium ? 13 : 16);
-    // Unhinted advances keep caption widths the same on every screen.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
 }
 
 TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent)
@@ -96,12 +67,7 @@ TLabel::TLabel(const QString& caption, FontClass size, TColor background, int he
 
 void TLabel::SetCaption(const QString& caption) {
     setText(caption);
-    // Many labels share a caption ("мм", "D    ="); measure each text once per font size.
-    static QHash<QPair<int, QString>, int> widths;
-    const auto key = qMakePair(static_cast<int>(size_), caption);
-    auto it = widths.constFind(key);
-    if (it == widths.constEnd()) it = widths.insert(key, QFontMetrics(font()).horizontalAdvance(caption));
-    resize(*it, height());
+    resize(CaptionWidth(size_, caption), height());
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
@@ -120,17 +86,33 @@ TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QWidget(parent),
     setAccessibleName(caption);
 }
 
+namespace {
+// The caption's background starts this far in from the box's left edge and
+// takes two pixels on each side of the text; the same inset is kept on the right.
+constexpr int CaptionInset = 8, CaptionPadding = 2;
+}  // namespace
+
+QFont TGroupBox::CaptionFont() const {
+    QFont f = font();
+    const int room = width() - 2 * CaptionInset - 2 * CaptionPadding;
+    // A horizontal stretch of the same face; the smallest that is still wider than needed is not used.
+    for (int stretch = 100; stretch > 70 && QFontMetrics(f).horizontalAdvance(caption_) > room; --stretch) f.setStretch(stretch - 1);
+    return f;
+}
+
 void TGroupBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QFontMetrics metrics(font());
-    const int middle = metrics.height() / 2;
+    const QFont captionFont = CaptionFont();
+    const QFontMetrics metrics(captionFont);
+    const int middle = QFontMetrics(font()).height() / 2;
     const QColor shadow(160, 160, 160), light(255, 255, 255);
     painter.setPen(light);
     painter.drawRect(1, middle + 1, width() - 2, height() - middle - 2);
     painter.setPen(shadow);
     painter.drawRect(0, middle, width() - 2, height() - middle - 2);
-    const QRect title(8, 0, metrics.horizontalAdvance(caption_) + 4, metrics.height());
+    const QRect title(CaptionInset, 0, metrics.horizontalAdvance(caption_) + 2 * CaptionPadding, metrics.height());
     painter.fillRect(title, palette().color(QPalette::Window));
+    painter.setFont(captionFont);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(title, Qt::AlignCenter, caption_);
 }

@@ -12,23 +12,15 @@
 
 #include "chart/Canvas.h"
 #include "common/Color.h"
+#include "render/Fonts.h"
 
 class QApplication;
 
 namespace brv {
 
-// Character heights of the three font sizes of the layout.
-enum class FontClass { Small, Medium, Large };
-
-// Makes the layout font the only font the program sees, so that every
-// machine draws the same and start-up does not scan the system's fonts.
-// Call before the application object exists.
-void UseLayoutFontOnly();
-
-// Loads the substitute for the layout font and gives the application a fixed
-// look (style, palette, font) that does not depend on the desktop.
+// Loads the compiled-in layout font and gives the application a fixed look
+// (style, palette, font) that does not depend on the desktop.
 void SetUpApplication(QApplication& app);
-QFont LayoutFont(FontClass size);
 QColor ToQColor(TColor color);
 
 // A label that sizes itself to its caption, keeping its layout height.
@@ -59,6 +51,9 @@ class TGroupBox : public QWidget {
 public:
     TGroupBox(const QString& caption, QWidget* parent);
     QString Caption() const { return caption_; }
+    // The caption's font: the window's, condensed just enough for a caption
+    // wider than the box to end inside the frame.
+    QFont CaptionFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

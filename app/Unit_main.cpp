@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
+#include "render/ChartLayout.h"
 #include "resources/Pictures.h"
 
 using brv::FontClass;
@@ -61,17 +62,6 @@ constexpr BoxSpec ResultBoxes[] = {
     {"GroupBox6", 456, 16, 257, 105, "Середньоквадратичне відхилення"},
     {"GroupBox7", 728, 16, 233, 105, "Сумарна похибка оброблення"},
     {"GroupBox9", 16, 16, 217, 105, "Поле допуску"},
-};
-
-// Chart captions over Image3 in their stacking order (z0..z10 come first).
-constexpr LabelSpec ChartTexts[] = {
-    {"Label82", 272, 471, 20, "T", FontClass::Large},
-    {"Label83", 272, 412, 18, "ε", FontClass::Large},
-    {"Label84", 424, 474, 16, "виправний брак", FontClass::Medium},
-    {"Label85", 48, 474, 16, "невиправний брак", FontClass::Medium},
-    {"Label86", 1088, 377, 20, "D", FontClass::Large},
-    {"Label87", 1100, 381, 13, ", мм", FontClass::Small},
-    {"Label99", 224, 498, 16, "придатні деталі", FontClass::Medium},
 };
 
 }  // namespace
@@ -169,14 +159,17 @@ void TForm1::BuildLayout() {
     label(inner[3], {"Label95", 120, 45, 20, "= 0,999 мм", FontClass::Large}, face)->hide();
 
     // Chart.
-    image3_ = new brv::TChartImage(1129, 505, chart);
-    image3_->move(16, 24);
+    image3_ = new brv::TChartImage(brv::ChartImageWidth, brv::ChartImageHeight, chart);
+    image3_->move(brv::ChartImageLeft, brv::ChartImageTop);
     remember(image3_, "Image3");
-    for (int k = 0; k <= 10; ++k)
-        label(chart, {name("z", k).c_str(), 56 + 32 * k, 384, 13, name("z", k).c_str(), FontClass::Small}, white)->hide();
-    for (const LabelSpec& t : ChartTexts) label(chart, t, white)->hide();
-    image4_ = picture(chart, "Image4", 152, 168, brv::ScatterSymbolPicture(Qt::white));
-    image4_->hide();
+    // The captions and the symbol picture over the chart, hidden until a calculation shows them.
+    for (const brv::ChartControl& c : brv::ChartControls()) {
+        if (c.Picture)
+            image4_ = picture(chart, c.Name.c_str(), c.Left, c.Top, brv::ScatterSymbolPicture(Qt::white));
+        else
+            label(chart, {c.Name.c_str(), c.Left, c.Top, c.Height, c.Caption.c_str(), c.Size}, white);
+        Control(c.Name)->hide();
+    }
 
     // Identification and limit sizes.
     edit(identification, {26, 8, 16, 169, ""});
@@ -295,11 +288,16 @@ void TForm1::CheckBoxClick(int k) {
 TEdit* TForm1::Edit(int number) const { return edits_[static_cast<std::size_t>(number)]; }
 
 QWidget* TForm1::Control(std::string_view name) const {
-    return controls_.value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), nullptr);
+    QWidget* control = controls_.value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), nullptr);
+    // The core reaches controls by name; a name the layout lacks is a fault of the program, never of the input.
+    if (!control) qFatal("brv: the window has no control named \"%.*s\"", static_cast<int>(name.size()), name.data());
+    return control;
 }
 
 void TForm1::SetCaption(std::string_view control, const std::string& caption) {
-    static_cast<TLabel*>(Control(control))->SetCaption(QString::fromStdString(caption));
+    auto* label = dynamic_cast<TLabel*>(Control(control));
+    if (!label) qFatal("brv: the control \"%.*s\" is not a label", static_cast<int>(control.size()), control.data());
+    label->SetCaption(QString::fromStdString(caption));
 }
 int TForm1::Left(std::string_view control) const { return Control(control)->x(); }
 int TForm1::Width(std::string_view control) const { return Control(control)->width(); }

@@ -21,7 +21,7 @@ class QScrollArea;
     X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28)
 #define BRV_CHECKBOX_NUMBERS(X) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25)
 
-class TForm1 : public QWidget, private brv::ResultView, private brv::InputFields {
+class TForm1 : public QWidget, public brv::ResultView, public brv::InputFields {
     Q_OBJECT
 
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
 #include "chart/Canvas.h"
 #include "common/CalcState.h"
 #include "input/InputFields.h"

@@ -1,6 +1,7 @@
 #include "Axis.h"
 
 #include <string>
+#include <string_view>
 
 #include "chart/Grafika.h"
 #include "common/Checked.h"
@@ -50,9 +51,10 @@ void PrepareChart(CalcState& s, Canvas& image, ResultView& view, std::string_vie
     DrawAxis(image, 30, width - 30, s.AxisBaseline);
     for (int k = 0; k <= 10; ++k) DrawTick(image, TickX(k, width), s.AxisBaseline);
 
+    static constexpr std::string_view TickLabels[] = {"z0", "z1", "z2", "z3", "z4", "z5", "z6", "z7", "z8", "z9", "z10"};
     for (int k = 0; k <= 10; ++k) {
         const Extended value = k == 0 ? Extended{s.AxisMin} : (Extended{s.AxisMax} - s.AxisMin) * k / 10 + s.AxisMin;
-        const std::string label = "z" + std::to_string(k);
+        const std::string_view label = TickLabels[k];
         view.SetCaption(label, FormatFixed(value, 2, separator));
         view.SetLeft(label, imageLeft + TickX(k, width) - RoundToPixel(Extended(view.Width(label)) / 2));
         view.SetTop(label, s.AxisBaseline + 32);

@@ -4,6 +4,12 @@
 // Expressions run in long double (80-bit); every kept value goes through
 // StoreDouble.
 #include <cstdint>
+#include <limits>
+
+// Every expression of the calculation is evaluated in the x87 80-bit extended
+// format, as the results and the faults depend on it.
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+              "BRV needs long double to be the x87 80-bit extended format (64-bit mantissa), as on x86-64 Linux");
 
 namespace brv {
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
 #include "common/FloatError.h"
 #include "input/NumberRule.h"
 #include "input/ReadInputs.h"

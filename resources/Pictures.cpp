@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
-#include "app/Platform.h"
+#include "render/Fonts.h"
 
 namespace brv {
 namespace {

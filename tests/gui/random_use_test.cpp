@@ -19,7 +19,7 @@
 
 #include "Fakes.h"
 #include "GuiFixture.h"
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
 #include "common/FloatError.h"
 
 namespace brv::gui {

@@ -149,6 +149,29 @@ TEST_F(WindowTest, LabelBackgroundsFollowTheirParentOrAreWhiteOnTheChart) {
     }
 }
 
+// A caption wider than its box would run through the frame: its background
+// would break the right frame line and its letters would reach past it.
+TEST_F(WindowTest, EveryGroupBoxCaptionEndsInsideItsFrame) {
+    std::vector<TGroupBox*> boxes;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (auto* box = dynamic_cast<TGroupBox*>(w)) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 9u);
+    for (TGroupBox* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QImage image = box->grab().toImage();
+        const int w = image.width(), middle = QFontMetrics(box->font()).height() / 2;
+        for (int y = middle; y < middle + 10; ++y) EXPECT_EQ(QColor(image.pixel(w - 2, y)), QColor(160, 160, 160)) << "frame row " << y;
+        int ink = 0;
+        for (int y = 0; y < QFontMetrics(box->CaptionFont()).height(); ++y)
+            for (int x = w - 8; x < w; ++x) ink += qGray(image.pixel(x, y)) < 130;
+        EXPECT_EQ(ink, 0) << "caption letters within 8 pixels of the right edge";
+        // The caption is still drawn in the window's face, only condensed where it must be.
+        EXPECT_EQ(box->CaptionFont().family(), box->font().family());
+        const int stretch = box->CaptionFont().stretch();
+        EXPECT_TRUE(stretch == QFont::AnyStretch || stretch >= 85) << stretch;
+    }
+}
+
 TEST_F(WindowTest, PicturesHaveTheirSizesAndBackgrounds) {
     struct Picture {
         const char* Name;
@@ -218,6 +241,16 @@ TEST_F(WindowTest, FocusStartsInEdit1AndTabVisitsTheFieldsInOrder) {
     for (int k = 21; k <= 25; ++k) expected << QString("CheckBox%1").arg(k);
     expected << "Edit26" << "Edit27" << "Edit28" << "BitBtn1" << "Edit1";
     EXPECT_EQ(visited, expected);
+}
+
+// The calculation reaches the window's controls by name; a name the window
+// lacks must stop the program with a message naming it, never touch memory.
+TEST_F(WindowTest, AMissingControlNameStopsWithItsName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ResultView& view = *form;
+    EXPECT_DEATH(view.SetCaption("Label999", "= 1 мм"), "no control named \"Label999\"");
+    EXPECT_DEATH(view.SetLeft("z11", 10), "no control named \"z11\"");
+    EXPECT_DEATH(view.SetCaption("Image4", "x"), "\"Image4\" is not a label");
 }
 
 TEST(WindowFocus, FirstShowPutsFocusInEdit1) {

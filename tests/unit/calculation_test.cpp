@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
 #include "chart/Axis.h"
 #include "chart/ZoneDimensions.h"
 #include "common/FloatError.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Fakes.h"
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
 #include "chart/SizePlot.h"
 
 namespace brv {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Fakes.h"
-#include "app/Calculate.h"
+#include "calc/Calculate.h"
 #include "chart/ZoneDimensions.h"
 #include "common/Checked.h"
 #include "common/FloatError.h"

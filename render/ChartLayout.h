@@ -1,0 +1,28 @@
+#pragma once
+// The controls of the chart group box that lie over the chart image, in their
+// stacking order (bottom to top), as the window lays them out. The window
+// builds them from this table and the chart renderer draws them from it, so
+// both place and paint them alike.
+#include <string>
+#include <vector>
+
+#include "render/Fonts.h"
+
+namespace brv {
+
+// Image3 in the chart group box.
+constexpr int ChartImageLeft = 16, ChartImageTop = 24;
+constexpr int ChartImageWidth = 1129, ChartImageHeight = 505;
+
+struct ChartControl {
+    std::string Name;
+    bool Picture;        // Image4, the scatter-field symbol; the others are labels
+    int Left, Top, Height;  // a label's width follows its caption; the picture is 52 x 13
+    std::string Caption;    // UTF-8; empty for the picture
+    FontClass Size;
+};
+
+// z0..z10, Label82, Label83, Label84, Label85, Label86, Label87, Label99, Image4.
+const std::vector<ChartControl>& ChartControls();
+
+}  // namespace brv

@@ -1,0 +1,58 @@
+#include "Fonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+
+namespace brv {
+namespace {
+
+// Open Sans, measured against the layout's caption widths, comes closest of
+// the free fonts Debian ships (see README). The file is taken from the Debian
+// package at build time and compiled in as a Qt resource.
+constexpr const char* FontResource = ":/fonts/OpenSans-Regular.ttf";
+QString g_fontFamily = QStringLiteral("Open Sans");
+
+}  // namespace
+
+void UseLayoutFontOnly() {
+    FcConfig* config = FcConfigCreate();
+    if (config && !FcConfigSetCurrent(config)) FcConfigDestroy(config);
+}
+
+bool LoadLayoutFont() {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(FontResource));
+    if (id < 0) {
+        std::fputs("brv: the compiled-in layout font could not be loaded; captions will be drawn without it\n", stderr);
+        return false;
+    }
+    g_fontFamily = QFontDatabase::applicationFontFamilies(id).value(0, g_fontFamily);
+    return true;
+}
+
+QFont LayoutFont(FontClass size) {
+    QFont font(g_fontFamily);
+    font.setPixelSize(size == FontClass::Small ? 11 : size == FontClass::Medium ? 13 : 16);
+    // Unhinted advances keep caption widths the same on every screen.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+int CaptionWidth(FontClass size, const QString& caption) {
+    // Many labels share a caption ("мм", "D    ="); measure each text once per font size.
+    static QHash<QPair<int, QString>, int> widths;
+    const auto key = qMakePair(static_cast<int>(size), caption);
+    auto it = widths.constFind(key);
+    if (it != widths.constEnd()) return *it;
+    // Tick labels change with every batch; keep the memory bounded over a long run.
+    if (widths.size() >= 4096) widths.clear();
+    const int width = QFontMetrics(LayoutFont(size)).horizontalAdvance(caption);
+    widths.insert(key, width);
+    return width;
+}
+
+}  // namespace brv

@@ -1,0 +1,27 @@
+#pragma once
+// The layout font: one font file compiled into the programs, the only font
+// they see, so that captions have the same widths and look on every machine.
+#include <QFont>
+#include <QString>
+
+namespace brv {
+
+// Character heights of the three font sizes of the layout: 11, 13 and 16 px.
+enum class FontClass { Small, Medium, Large };
+
+// Gives fontconfig an empty configuration of its own, so that the program
+// neither scans nor uses the system's fonts. Call before the application
+// object exists.
+void UseLayoutFontOnly();
+
+// Registers the compiled-in font with the application's font database. Call
+// once the application object exists; false (with a message on stderr) only
+// when the font data cannot be read, which a correct build never gives.
+bool LoadLayoutFont();
+
+QFont LayoutFont(FontClass size);
+
+// The width of a label sized to its caption in the layout font of `size`.
+int CaptionWidth(FontClass size, const QString& caption);
+
+}  // namespace brv
