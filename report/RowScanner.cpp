@@ -26,12 +26,6 @@ RowScanner::RowScanner(InputFile& file, Separator separator, std::size_t rowLimi
     }
 }
 
-std::string_view RowScanner::Cell(int k) const {
-    if (k < 1 || k > KeptCells || k > lastFilled_) return {};
-    const Span span = spans_[static_cast<std::size_t>(k)];
-    return std::string_view(text_).substr(span.Begin, span.End - span.Begin);
-}
-
 bool RowScanner::Refill() {
     if (atEnd_) return false;
     const long got = file_.Read(buffer_.data(), buffer_.size());
@@ -128,6 +122,40 @@ void RowScanner::TakeRun(const std::array<bool, 256>& ends) {
     pos_ += run;
 }
 
+// The common row: a whole line in the buffer, without quotes, within the
+// limit. Its bytes are kept as they are and the cells found in them.
+bool RowScanner::ReadPlainRow() {
+    const char* from = buffer_.data() + pos_;
+    const std::size_t available = end_ - pos_;
+    const void* feed = std::memchr(from, '\n', available);
+    if (feed == nullptr) return false;
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - from);
+    const std::size_t taken = length + 1;
+    if (length > 0 && from[length - 1] == '\r') --length;
+    if (length > rowLimit_ || std::memchr(from, '"', length) != nullptr) return false;
+
+    text_.assign(from, length);
+    const char* p = text_.data();
+    const char* const end = p + length;
+    blankOnly_ = std::all_of(p, end, [](char c) { return IsBlank(static_cast<unsigned char>(c)); });
+    const char* cellStart = p;
+    for (;; ++p) {
+        if (p == end || separates_[static_cast<unsigned char>(*p)]) {
+            if (p != cellStart) lastFilled_ = cell_;
+            if (cell_ <= KeptCells)
+                spans_[static_cast<std::size_t>(cell_)] = {static_cast<std::uint32_t>(cellStart - text_.data()),
+                                                           static_cast<std::uint32_t>(p - text_.data())};
+            if (p == end) break;
+            NoteSeparator(static_cast<unsigned char>(*p), true);
+            ++cell_;
+            cellStart = p + 1;
+        }
+    }
+    pos_ += taken;
+    ++currentLine_;
+    return true;
+}
+
 void RowScanner::ReadRow() {
     line_ = currentLine_;
     text_.clear();
@@ -141,6 +169,7 @@ void RowScanner::ReadRow() {
     problemCell_ = 0;
     sawTab_ = sawSemicolon_ = false;
     firstLineTab_ = firstLineSemicolon_ = false;
+    if (ReadPlainRow()) return;
 
     State state = State::CellStart;
     for (;;) {

@@ -47,7 +47,11 @@ public:
     // The number of cells without the empty ones at the end.
     int Cells() const { return lastFilled_; }
     // The unquoted text of cell k, 1 <= k <= KeptCells; empty past the row's end.
-    std::string_view Cell(int k) const;
+    std::string_view Cell(int k) const {
+        if (k < 1 || k > KeptCells || k > lastFilled_) return {};
+        const Span span = spans_[static_cast<std::size_t>(k)];
+        return std::string_view(text_).substr(span.Begin, span.End - span.Begin);
+    }
     Problem problem() const { return problem_; }
     int ProblemCell() const { return problemCell_; }
     std::size_t RowLimit() const { return rowLimit_; }
@@ -62,6 +66,7 @@ public:
 private:
     enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
     void ReadRow();
+    bool ReadPlainRow();
     int Take();  // next byte, or -1 at the end
     int Peek();  // next byte without taking it, or -1 at the end
     bool Refill();

@@ -105,17 +105,28 @@ void AppendUtf8(char32_t c, std::string& out) {
 }
 
 void AppendWindows1251AsUtf8(std::string_view bytes, std::string& out) {
-    for (const char byte : bytes) AppendUtf8(Windows1251Char(static_cast<unsigned char>(byte)), out);
+    // Mostly digits and separators: ASCII goes over in runs.
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        out.append(bytes.data() + i, ascii - i);
+        if (ascii == bytes.size()) break;
+        AppendUtf8(Windows1251Char(static_cast<unsigned char>(bytes[ascii])), out);
+        i = ascii + 1;
+    }
 }
 
 void DecodeUtf8(std::string_view utf8, std::u32string& out) {
-    out.clear();
+    // Never more characters than bytes: write in place, then cut to length.
+    out.resize(utf8.size());
+    char32_t* put = out.data();
     const std::size_t size = utf8.size();
     std::size_t i = 0;
     while (i < size) {
         const unsigned char b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
-            out += b;
+            *put++ = b;
             ++i;
             continue;
         }
@@ -147,13 +158,14 @@ void DecodeUtf8(std::string_view utf8, std::u32string& out) {
             c = c << 6 | (next & 0x3Fu);
         }
         if (good) {
-            out += c;
+            *put++ = c;
             i += static_cast<std::size_t>(extra) + 1;
         } else {
-            out += Replacement;
+            *put++ = Replacement;
             ++i;
         }
     }
+    out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
 }  // namespace brv::report
