@@ -6,7 +6,8 @@
 //    quotes, by tabs; a first row whose Dmin is not a number is a header;
 //  - column: one size per line (the first data line holds no separator),
 //    Dmin and Dmax given as options and the identification as an option or
-//    else the file's name; a first line that is not a number is a header.
+//    else the file's name ("stdin" for standard input); a first line that
+//    is not a number is a header.
 // A file that is not UTF-8 as a whole is read as Windows-1251; texts are
 // handed on as UTF-8. Numbers are not converted here: the batch goes to the
 // window's own reading through BatchFields.
