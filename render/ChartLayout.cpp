@@ -6,7 +6,8 @@ const std::vector<ChartControl>& ChartControls() {
     static const std::vector<ChartControl> controls = [] {
         std::vector<ChartControl> list;
         for (int k = 0; k <= 10; ++k) {
-            const std::string name = "z" + std::to_string(k);
+            std::string name = "z";
+            name += std::to_string(k);  // not "z" + ...: GCC 12 at -O3 warns falsely (-Wrestrict)
             list.push_back({name, false, 56 + 32 * k, 384, 13, name, FontClass::Small});
         }
         list.push_back({"Label82", false, 272, 471, 20, "T", FontClass::Large});

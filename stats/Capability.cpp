@@ -79,19 +79,25 @@ Capability ComputeCapability(const CalcState& s) {
 }
 
 std::string VerdictText(CapabilityVerdict verdict, std::string_view separator) {
-    const std::string high = "1" + std::string(separator) + "33";
-    const std::string low = "1" + std::string(separator) + "00";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
+    const auto number = [&](std::string_view fraction) {
+        std::string n = "1";
+        n.append(separator).append(fraction);
+        return n;
+    };
+    const std::string high = number("33"), low = number("00");
+    std::string text;
     switch (verdict) {
         case CapabilityVerdict::Capable:
-            return "Процес придатний (Cpk ≥ " + high + ")";
+            return text.append("Процес придатний (Cpk ≥ ").append(high).append(")");
         case CapabilityVerdict::Marginal:
-            return "Процес умовно придатний (" + low + " ≤ Cpk < " + high + ")";
+            return text.append("Процес умовно придатний (").append(low).append(" ≤ Cpk < ").append(high).append(")");
         case CapabilityVerdict::NotCapable:
-            return "Процес непридатний (Cpk < " + low + ")";
+            return text.append("Процес непридатний (Cpk < ").append(low).append(")");
         case CapabilityVerdict::Undefined:
             break;
     }
-    return "Cpk не визначений (S = 0)";
+    return text.append("Cpk не визначений (S = 0)");
 }
 
 }  // namespace brv
