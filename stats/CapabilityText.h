@@ -1,0 +1,26 @@
+#pragma once
+// The capability figures as people read them in a report, a results sheet or
+// the window's copied results: names in Ukrainian, numbers by FormatFixed with
+// the regional separator. One place, so that every output shows the same text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/Capability.h"
+
+namespace brv {
+
+struct TextRow {
+    std::string Name;
+    std::string Value;
+};
+
+// A figure with `decimals` places; "∞" / "-∞" for infinities and "—" for an
+// undefined figure (NaN), so that a zero S reads as what it is.
+std::string FigureText(double value, int decimals, std::string_view separator);
+
+// Cp, Cpk, Cpk's 95 % interval, the expected shares below Dmin and above Dmax
+// (% and ppm), the observed counts and the Shapiro-Wilk W and p, in this order.
+std::vector<TextRow> CapabilityRows(const Capability& capability, std::string_view separator);
+
+}  // namespace brv
