@@ -76,11 +76,16 @@ std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes&
         std::string Name;
     };
     const auto refuse = [&batch](const Candidate& c, std::int32_t code) {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on "literal" + std::string.
         std::string message = c.Name;
-        if (c.Text->empty())
+        if (c.Text->empty()) {
             message += " is empty";
-        else
-            message += " " + Quoted(*c.Text) + " is not a number at character " + Decimal(code);
+        } else {
+            message += ' ';
+            message += Quoted(*c.Text);
+            message += " is not a number at character ";
+            message += Decimal(code);
+        }
         return Refusal{batch.File, c.At.Line, c.At.Cell, std::move(message)};
     };
     // Dmin and Dmax come before the sizes in a row; a column's come from options.
@@ -91,8 +96,12 @@ std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes&
     for (const Candidate& c : limits)
         if (codes[c.Slot] != 0) return refuse(c, codes[c.Slot]);
     const std::size_t n = std::min<std::size_t>(batch.Sizes.size(), MaxSizes);
-    for (std::size_t k = 1; k <= n; ++k)
-        if (codes[k] != 0) return refuse({k, &batch.Sizes[k - 1], SizeAt(batch, k - 1), "D" + Decimal(static_cast<long>(k))}, codes[k]);
+    for (std::size_t k = 1; k <= n; ++k) {
+        if (codes[k] == 0) continue;
+        std::string name = "D";
+        name += Decimal(static_cast<long>(k));
+        return refuse({k, &batch.Sizes[k - 1], SizeAt(batch, k - 1), std::move(name)}, codes[k]);
+    }
     return std::nullopt;
 }
 

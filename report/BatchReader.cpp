@@ -130,7 +130,7 @@ std::string BatchReader::ProblemMessage(RowScanner::Problem problem, const char*
         case RowScanner::Problem::QuoteNotClosed:
             return "the quoted cell is not closed by the end of the file";
         case RowScanner::Problem::QuoteTooLong:
-            return "the quoted cell is not closed within " + Decimal(scanner_->RowLimit()) + " bytes";
+            return std::string("the quoted cell is not closed within ") + Decimal(scanner_->RowLimit()) + " bytes";
         case RowScanner::Problem::TextAfterQuote:
             return "text after a closing quote: cells cannot be told apart";
         case RowScanner::Problem::None:

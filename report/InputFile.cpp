@@ -56,7 +56,7 @@ std::string ErrorReason(int error) {
     if (const char* text = ::strerrordesc_np(error)) return text;
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, error).ptr;
-    return "error " + std::string(digits, end);
+    return std::string("error ").append(digits, end);
 }
 
 InputFile::~InputFile() { Close(); }
@@ -122,7 +122,7 @@ bool InputFile::CheckEncoding(std::string& reason) {
 bool InputFile::Spool(int source, std::string& reason) {
     fd_ = OpenUnnamedTemporary();
     if (fd_ < 0) {
-        reason = "cannot make a temporary file: " + ErrorReason(errno);
+        reason = std::string("cannot make a temporary file: ") + ErrorReason(errno);
         return false;
     }
     std::vector<char> chunk(ChunkSize);
@@ -137,7 +137,7 @@ bool InputFile::Spool(int source, std::string& reason) {
         if (got == 0) break;
         if (!check.Failed()) check.Feed(chunk.data(), static_cast<std::size_t>(got));
         if (!WriteAll(fd_, chunk.data(), static_cast<std::size_t>(got))) {
-            reason = "cannot keep a copy in a temporary file: " + ErrorReason(errno);
+            reason = std::string("cannot keep a copy in a temporary file: ") + ErrorReason(errno);
             Close();
             return false;
         }

@@ -351,7 +351,11 @@ TEST_F(StandardInput, IsSpooledAndCheckedAsAWholeFile) {
     // the encoding is decided for the whole input before the first batch.
     std::string bytes;
     const int rows = 3000;
-    for (int k = 0; k < rows; ++k) bytes += Row("A" + std::to_string(k), 15) + "\n";
+    for (int k = 0; k < rows; ++k) {
+        std::string id = "A";
+        id += std::to_string(k);
+        bytes += Row(id, 15) + "\n";
+    }
     bytes += Row(IdIn1251, 15) + "\n" + Row("", 15) + "\n";
     Feed(bytes);
     BatchReader reader;
