@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -290,6 +293,21 @@ TEST_F(Reader, UnreadablePathsAreReportedOnce) {
         EXPECT_EQ(error, p.Error);
         EXPECT_EQ(reader.failure(), Failure::Unreadable) << p.Given;
     }
+}
+
+// The C library translates its error texts under the users' settings; the
+// reasons must stay English, as every other message is.
+TEST_F(Reader, ReasonsStayEnglishUnderUkrainianSettings) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "uk_UA.UTF-8") == nullptr) GTEST_SKIP() << "uk_UA.UTF-8 is not generated";
+    const std::string translated = std::strerror(ENOENT);
+    BatchReader reader;
+    std::string error;
+    const bool opened = reader.Open("missing.csv", {}, error);
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_NE(translated, "No such file or directory") << "the C library has no Ukrainian texts here: nothing to prove";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, "missing.csv: No such file or directory");
 }
 
 TEST_F(Reader, FileWithoutReadPermissionIsUnreadable) {
