@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 
 #include "common/FloatError.h"
+#include "render/Caption.h"
 
 namespace brv {
 namespace {
@@ -68,6 +69,11 @@ TLabel::TLabel(const QString& caption, FontClass size, TColor background, int he
 void TLabel::SetCaption(const QString& caption) {
     setText(caption);
     resize(CaptionWidth(size_, caption), height());
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawCaption(painter, rect(), text(), size_, palette().color(QPalette::Window));
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {

@@ -29,6 +29,10 @@ public:
     TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent);
     void SetCaption(const QString& caption);
 
+protected:
+    // Painted as the chart renderer paints captions (DrawCaption).
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     FontClass size_;
 };
