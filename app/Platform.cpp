@@ -76,6 +76,18 @@ void TLabel::paintEvent(QPaintEvent*) {
     DrawCaption(painter, rect(), text(), size_, palette().color(QPalette::Window));
 }
 
+TPicture::TPicture(Formula formula, const QColor& background, QWidget* parent)
+    : QLabel(parent), formula_(formula), background_(background) {
+    setPixmap(QPixmap::fromImage(FormulaImage(formula, background)));
+    resize(FormulaSize(formula));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawFormula(painter, formula_, background_);
+}
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // The application palette already paints edit boxes clWindow.
     setMaxLength(std::numeric_limits<int>::max());

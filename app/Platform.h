@@ -13,6 +13,7 @@
 #include "chart/Canvas.h"
 #include "common/Color.h"
 #include "render/Fonts.h"
+#include "resources/Pictures.h"
 
 class QApplication;
 
@@ -35,6 +36,21 @@ protected:
 
 private:
     FontClass size_;
+};
+
+// A formula picture at its natural size, painted at the display's resolution
+// (sharp at any scaling) by the same code that draws it into saved charts and
+// reports. pixmap() holds the picture at its natural size.
+class TPicture : public QLabel {
+public:
+    TPicture(Formula formula, const QColor& background, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Formula formula_;
+    QColor background_;
 };
 
 // An edit box whose background colour is set as a TColor and read back as set.

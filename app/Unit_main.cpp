@@ -113,10 +113,9 @@ void TForm1::BuildLayout() {
         edits_[static_cast<std::size_t>(f.Number)] = e;
         return remember(e, ("Edit" + std::to_string(f.Number)).c_str());
     };
-    const auto picture = [&](QWidget* parent, const char* name, int left, int top, const QPixmap& pixmap) {
-        auto* p = new QLabel(parent);
-        p->setPixmap(pixmap);
-        p->setGeometry(left, top, pixmap.width(), pixmap.height());
+    const auto picture = [&](QWidget* parent, const char* name, int left, int top, brv::Formula formula, const QColor& background) {
+        auto* p = new brv::TPicture(formula, background, parent);
+        p->move(left, top);
         return remember(p, name);
     };
     const auto name = [](const char* prefix, int number) { return std::string(prefix) + std::to_string(number); };
@@ -145,12 +144,12 @@ void TForm1::BuildLayout() {
     // Results.
     QWidget* inner[4];
     for (int i = 0; i < 4; ++i) inner[i] = box(results, ResultBoxes[i]);
-    picture(inner[0], "Image1", 15, 40, brv::MeanFormulaPicture());
+    picture(inner[0], "Image1", 15, 40, brv::Formula::Mean, brv::FormulaBackground());
     label(inner[0], {"Label79", 89, 48, 20, "= 52,512 мм", FontClass::Large}, face)->hide();
-    picture(inner[1], "Image2", 14, 24, brv::StdDevFormulaPicture());
+    picture(inner[1], "Image2", 14, 24, brv::Formula::StdDev, brv::FormulaBackground());
     label(inner[1], {"Label80", 151, 56, 20, "= 0,9999 мм", FontClass::Large}, face)->hide();
     label(inner[2], {"Label96", 8, 16, 13, "(поле розсіювання)", FontClass::Small}, face);
-    picture(inner[2], "Image5", 16, 54, brv::ScatterSymbolPicture(QColor(240, 240, 240)));
+    picture(inner[2], "Image5", 16, 54, brv::Formula::ScatterSymbol, brv::FormulaBackground());
     label(inner[2], {"Label76", 73, 48, 20, "= ± 3S", FontClass::Large}, face);
     label(inner[2], {"Label81", 123, 48, 20, "= 0,9999 мм", FontClass::Large}, face)->hide();
     label(inner[3], {"Label94", 16, 45, 20, "T = D      - D", FontClass::Large}, face);
@@ -165,7 +164,7 @@ void TForm1::BuildLayout() {
     // The captions and the symbol picture over the chart, hidden until a calculation shows them.
     for (const brv::ChartControl& c : brv::ChartControls()) {
         if (c.Picture)
-            image4_ = picture(chart, c.Name.c_str(), c.Left, c.Top, brv::ScatterSymbolPicture(Qt::white));
+            image4_ = picture(chart, c.Name.c_str(), c.Left, c.Top, brv::Formula::ScatterSymbol, Qt::white);
         else
             label(chart, {c.Name.c_str(), c.Left, c.Top, c.Height, c.Caption.c_str(), c.Size}, white);
         Control(c.Name)->hide();
