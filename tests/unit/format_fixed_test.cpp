@@ -1,28 +1,45 @@
 // The number text of every shown value: at most 8 significant digits, exactly
 // `decimals` places, half away from zero, zero without a sign, scientific form
 // above 8 integer digits. Checked on the documented examples and against a
-// second, integer-only formulation over many random doubles.
+// second, integer-only formulation over many random doubles, each under the C
+// library's "C" locale and under the users' uk_UA.UTF-8, whose decimal point
+// "," a conversion through the C library would put into the digits.
 #include <gtest/gtest.h>
-
-#include "Fakes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "Fakes.h"
+#include "NumericLocale.h"
 #include "stats/FormatFixed.h"
 
 namespace brv {
 namespace {
 
-using test::CaseName;
+using test::LocaleCaseName;
+using test::LocaleName;
+using test::NumericLocales;
+
+// The tests below prove nothing about the users' settings unless the C
+// library really takes them: setlocale falls back to "C" silently where
+// uk_UA.UTF-8 is not generated.
+TEST(NumericLocale, UkrainianSettingsAreReallyActive) {
+    {
+        test::NumericLocaleScope ukrainian(test::UkrainianLocale);
+        EXPECT_TRUE(ukrainian.Active()) << ukrainian.Problem();
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "uk_UA.UTF-8");
+    }
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".") << "the scope restores the locale before it";
+}
 
 struct FormatCase {
     const char* Name;
@@ -34,10 +51,10 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.Name; }
 
-class FormatFixedText : public ::testing::TestWithParam<FormatCase> {};
+class FormatFixedText : public test::UnderNumericLocale<FormatCase> {};
 
 TEST_P(FormatFixedText, MatchesTheDocumentedText) {
-    const FormatCase& c = GetParam();
+    const FormatCase& c = Row();
     EXPECT_EQ(FormatFixed(c.Value, c.Decimals, c.Separator), c.Expected);
 }
 
@@ -101,9 +118,65 @@ const FormatCase kFormatCases[] = {
     {"ExtendedBeyondDoubleRange", 1e400L, 3, ",", "1E400"},
     {"ExtendedFourDigitExponent", 1e1000L, 2, ",", "1E1000"},
     {"ExtendedTiny", 1e-4000L, 2, ",", "0,00"},
+
+    // Magnitudes from 1e-30 to 1e30. Below the last place a value is zero; the
+    // first digit alone decides when nothing is kept; 8 digits at most.
+    {"TenToMinus30", 1e-30, 4, ",", "0,0000"},
+    {"NegativeTenToMinus30", -1e-30, 2, ",", "0,00"},
+    {"TenToMinus10", 1e-10, 4, ",", "0,0000"},
+    {"TenToMinus3TwoDecimals", 1e-3, 2, ",", "0,00"},
+    {"TenToMinus3ThreeDecimals", 1e-3, 3, ",", "0,001"},
+    {"FirstDigitNineNothingKeptTwoDecimals", 0.0095, 2, ",", "0,01"},
+    {"BelowHalfOfTwoPlaces", 0.00499, 2, ",", "0,00"},
+    {"OneDigitKeptRoundedDown", 0.000123456, 4, ",", "0,0001"},
+    {"OneDigitKeptCarriesIntoAPlace", 0.00098765, 4, ",", "0,0010"},
+    {"NegativeOneDigitKeptRoundedUp", -0.00016, 4, ",", "-0,0002"},
+    {"Pi", 3.14159265358979, 4, ",", "3,1416"},
+    {"FourIntegerDigits", 1234.56789, 2, ",", "1234,57"},
+    {"CarryAddsASixthIntegerDigit", 99999.99609375, 2, ",", "100000,00"},
+    {"TenToSevenFourDecimals", 1e7, 4, ",", "10000000,0000"},
+    {"LargestFixedFourDecimals", 99999999.0, 4, ",", "99999999,0000"},
+    {"TenToEightScientific", 1e8, 4, ",", "1E0008"},
+    {"BelowTieInScientific", 123456784.0, 2, ",", "1,2345678E08"},
+    {"TenToTwelve", 1234567890123.0, 4, ",", "1,2345679E0012"},
+    {"CarryIntoScientificAtTenToFifteen", 999999995000000.0, 2, ",", "1E15"},
+    {"TenToTwenty", 123456789012345678901.0, 2, ",", "1,2345679E20"},
+    {"TenToTwentyFive", 2.5e25, 4, ",", "2,5E0025"},
+    {"NegativeTenToTwentyNine", -9.87654321e29, 3, ",", "-9,8765432E029"},
+    {"TenToThirty", 1e30, 3, ",", "1E030"},
+    {"NegativeTenToThirty", -1e30, 2, ",", "-1E30"},
+    {"OneAndAHalfTimesTenToThirty", 1.5e30, 4, ",", "1,5E0030"},
+
+    // Exact ties (binary fractions) go away from zero at every place, where
+    // the C library's conversions go to even.
+    {"TieAtFourthPlace", 0.03125, 4, ",", "0,0313"},
+    {"NegativeTieAtFourthPlace", -0.03125, 4, ",", "-0,0313"},
+    {"BelowHalfAtFourthPlace", 0.015625, 4, ",", "0,0156"},
+    {"TieAtThirdPlace", 1.0625, 3, ",", "1,063"},
+    {"TieAtSecondPlace", 1024.125, 2, ",", "1024,13"},
+    {"TieAtEighthDigit", 12345678.5, 2, ",", "12345679,00"},
+    {"TieAtEighthDigitInFirstPlace", 1234567.25, 2, ",", "1234567,30"},
+    {"TieAtEighthDigitScientific", 123456785.0, 2, ",", "1,2345679E08"},
+
+    // The window shows 2 to 4 places; the rule holds for fewer as well, and
+    // with none the separator still ends the fixed form.
+    {"OneDecimalTie", 0.25, 1, ",", "0,3"},
+    {"OneDecimalNegativeTie", -0.25, 1, ",", "-0,3"},
+    {"OneDecimalNothingKeptFirstDigitFive", 0.05, 1, ",", "0,1"},
+    {"OneDecimalNothingKeptFirstDigitFour", 0.04, 1, ",", "0,0"},
+    {"OneDecimalEightDigits", 1234567.75, 1, ",", "1234567,8"},
+    {"OneDecimalEighthDigitBeforeThePoint", 12345678.25, 1, ",", "12345678,0"},
+    {"NoDecimalsTieIsNotToEven", 2.5, 0, ",", "3,"},
+    {"NoDecimalsNothingKeptFirstDigitFive", 0.5, 0, ",", "1,"},
+    {"NoDecimalsSmallNegativeIsZero", -0.4, 0, ",", "0,"},
+    {"NoDecimalsTieAtEighthDigit", 12345678.5, 0, ",", "12345679,"},
+    {"NoDecimalsScientificExponentUnpadded", 123456789.0, 0, ",", "1,2345679E8"},
+    {"NoDecimalsTenToThirty", 1e30, 0, ".", "1E30"},
+    {"NoDecimalsTenToMinus30", 1e-30, 0, ".", "0."},
 };
 
-INSTANTIATE_TEST_SUITE_P(FormatFixed, FormatFixedText, ::testing::ValuesIn(kFormatCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(FormatFixed, FormatFixedText,
+                         ::testing::Combine(::testing::ValuesIn(NumericLocales), ::testing::ValuesIn(kFormatCases)), LocaleCaseName());
 
 // ---------------------------------------------------------------------------
 // The second formulation: the exact decimal expansion of a double from its
@@ -132,10 +205,12 @@ public:
     }
     std::string Digits() const {
         std::string text = std::to_string(limbs_.back());
-        char buffer[16];
         for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-            std::snprintf(buffer, sizeof buffer, "%09u", static_cast<unsigned>(limbs_[i]));
-            text += buffer;
+            // Nine digits per limb, with its leading zeros.
+            char buffer[9];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, limbs_[i]).ptr;
+            text.append(static_cast<std::size_t>(buffer + sizeof buffer - end), '0');
+            text.append(buffer, end);
         }
         return text;
     }
@@ -197,7 +272,8 @@ std::string ReferenceText(double value, int decimals, const std::string& separat
     // 18 significant digits, to nearest, ties to even: |value| ~ n * 10^(point-18).
     std::string head = exact.Digits.substr(0, 18);
     head.resize(18, '0');
-    std::uint64_t n = std::stoull(head);
+    std::uint64_t n = 0;
+    std::from_chars(head.data(), head.data() + head.size(), n);
     int point = exact.Point;
     if (exact.Digits.size() > 18) {
         const char next = exact.Digits[18];
@@ -223,8 +299,7 @@ std::string ReferenceText(double value, int decimals, const std::string& separat
     if (integerDigits > 8) {
         digits.erase(digits.find_last_not_of('0') + 1);
         std::string exponent = std::to_string(integerDigits - 1);
-        if (static_cast<int>(exponent.size()) < decimals)
-            exponent.insert(0, static_cast<std::size_t>(decimals) - exponent.size(), '0');
+        if (static_cast<int>(exponent.size()) < decimals) exponent.insert(0, static_cast<std::size_t>(decimals) - exponent.size(), '0');
         return sign + digits.substr(0, 1) + (digits.size() > 1 ? separator + digits.substr(1) : "") + "E" + exponent;
     }
     std::string integerPart;
@@ -241,8 +316,24 @@ std::string ReferenceText(double value, int decimals, const std::string& separat
     return sign + integerPart + separator + fraction;
 }
 
-// The reference itself on values whose texts are documented.
-TEST(FormatFixedReference, AgreesWithDocumentedExamples) {
+// The shortest text that reads back as the same double, for failure messages.
+std::string Shown(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The double nearest to a decimal text.
+double FromText(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size()) << text;
+    return value;
+}
+
+// The reference itself, under either locale, on values whose texts are documented.
+class FormatFixedReference : public test::InNumericLocale {};
+
+TEST_P(FormatFixedReference, AgreesWithDocumentedExamples) {
     EXPECT_EQ(ReferenceText(0.6999999999999993, 3, ","), "0,700");
     EXPECT_EQ(ReferenceText(0.0625, 3, ","), "0,063");
     EXPECT_EQ(ReferenceText(-0.0005, 3, ","), "-0,001");
@@ -257,7 +348,7 @@ TEST(FormatFixedReference, AgreesWithDocumentedExamples) {
 
 // Random doubles: raw bit patterns (every magnitude, subnormals included),
 // values around the shown range, and doubles next to the rounding halves.
-TEST(FormatFixedReference, AgreesOnRandomDoubles) {
+TEST_P(FormatFixedReference, AgreesOnRandomDoubles) {
     std::mt19937_64 random(20240611);
     std::uniform_int_distribution<int> decimalsOf(2, 4);
     std::uniform_int_distribution<int> coin(0, 1);
@@ -270,9 +361,7 @@ TEST(FormatFixedReference, AgreesOnRandomDoubles) {
         const std::string expected = ReferenceText(value, decimals, separator);
         const std::string actual = FormatFixed(value, decimals, separator);
         if (actual != expected && ++mismatches <= 20) {
-            char shown[40];
-            std::snprintf(shown, sizeof shown, "%.17g", value);
-            ADD_FAILURE() << "value " << shown << ", " << decimals << " decimals: FormatFixed gives \"" << actual
+            ADD_FAILURE() << "value " << Shown(value) << ", " << decimals << " decimals: FormatFixed gives \"" << actual
                           << "\", expected \"" << expected << "\"";
         }
     };
@@ -300,7 +389,7 @@ TEST(FormatFixedReference, AgreesOnRandomDoubles) {
         std::uniform_int_distribution<std::uint64_t> keptOf(PowerOfTen(digitCount - 1), PowerOfTen(digitCount) - 1);
         const int lastPlace = digitCount == 8 ? std::max(-decimals, exponentOfEight(random)) : -decimals;
         const std::string half = std::to_string(keptOf(random)) + "5e" + std::to_string(lastPlace - 1);
-        double value = std::strtod(half.c_str(), nullptr);
+        double value = FromText(half);
         for (int steps = stepsOf(random); steps != 0; steps += steps > 0 ? -1 : 1)
             value = std::nextafter(value, steps > 0 ? HUGE_VAL : 0.0);
         check(coin(random) == 0 ? value : -value, decimals);
@@ -309,6 +398,8 @@ TEST(FormatFixedReference, AgreesOnRandomDoubles) {
     EXPECT_GT(checked, 190'000);
     EXPECT_EQ(mismatches, 0) << "of " << checked << " values";
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatFixed, FormatFixedReference, ::testing::ValuesIn(NumericLocales), LocaleName());
 
 }  // namespace
 }  // namespace brv

@@ -1,6 +1,8 @@
 // The number rule as the user meets it: texts typed into a number field, read
 // by ReadField (',' taken as '.'), with the value stored and the error
-// position of the first character that breaks the rule.
+// position of the first character that breaks the rule. Every row holds under
+// the C library's "C" locale and under the users' uk_UA.UTF-8, where a reading
+// through the C library (strtod) would stop at the '.'.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "Fakes.h"
+#include "NumericLocale.h"
 #include "common/FloatError.h"
 #include "input/NumberRule.h"
 #include "input/ReadInputs.h"
@@ -15,9 +18,9 @@
 namespace brv {
 namespace {
 
-using test::CaseName;
-
 using test::FakeFields;
+using test::LocaleCaseName;
+using test::NumericLocales;
 
 std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
@@ -44,10 +47,10 @@ struct TypedCase {
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
 
-class TypedText : public ::testing::TestWithParam<TypedCase> {};
+class TypedText : public test::UnderNumericLocale<TypedCase> {};
 
 TEST_P(TypedText, GivesValueAndPosition) {
-    const TypedCase& c = GetParam();
+    const TypedCase& c = Row();
     const ReadResult r = ReadTyped(c.Typed);
     EXPECT_EQ(r.Position, c.Position);
     if (c.Value) {
@@ -131,7 +134,8 @@ const TypedCase kTypedCases[] = {
     {"ExponentMarkAfterLongText", Repeat('1', 100000) + "e", std::nullopt, 100002},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberRule, TypedText, ::testing::ValuesIn(kTypedCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(NumberRule, TypedText, ::testing::Combine(::testing::ValuesIn(NumericLocales), ::testing::ValuesIn(kTypedCases)),
+                         LocaleCaseName());
 
 struct OverflowCase {
     const char* Name;
@@ -140,11 +144,11 @@ struct OverflowCase {
 
 void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.Name; }
 
-class TypedOverflow : public ::testing::TestWithParam<OverflowCase> {};
+class TypedOverflow : public test::UnderNumericLocale<OverflowCase> {};
 
 // The rule itself accepts these texts; only storing the value as a double fails.
 TEST_P(TypedOverflow, IsANumberThatCannotBeStored) {
-    const OverflowCase& c = GetParam();
+    const OverflowCase& c = Row();
     std::string text = c.Typed;
     for (char& ch : text)
         if (ch == ',') ch = '.';
@@ -177,7 +181,8 @@ const OverflowCase kOverflowCases[] = {
     {"LongFractionWithLargeExponent", "0," + Repeat('0', 3000) + "1e3400"},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberRule, TypedOverflow, ::testing::ValuesIn(kOverflowCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(NumberRule, TypedOverflow,
+                         ::testing::Combine(::testing::ValuesIn(NumericLocales), ::testing::ValuesIn(kOverflowCases)), LocaleCaseName());
 
 }  // namespace
 }  // namespace brv
