@@ -16,15 +16,19 @@ namespace brv {
 namespace {
 
 ErrorReporter& Reporter() {
-    static ErrorReporter reporter = [](const QString& message) {
-        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), message, QMessageBox::Ok);
-        box.setObjectName("ErrorBox");
-        box.exec();
-    };
+    static ErrorReporter reporter = [](const QString& message) { NewErrorBox(message)->exec(); };
     return reporter;
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> NewErrorBox(const QString& message) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), message, QMessageBox::Ok);
+    box->setObjectName("ErrorBox");
+    // A screen reader announces an alert by its name and description; the name alone is the title.
+    box->setAccessibleDescription(message);
+    return box;
+}
 
 QColor ToQColor(TColor color) { return QColor::fromRgba(ColorToArgb(color)); }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "chart/Canvas.h"
 #include "common/Color.h"
@@ -16,6 +17,7 @@
 #include "resources/Pictures.h"
 
 class QApplication;
+class QMessageBox;
 
 namespace brv {
 
@@ -103,6 +105,8 @@ private:
 // title; tests install a recorder instead.
 using ErrorReporter = std::function<void(const QString& message)>;
 void SetErrorReporter(ErrorReporter reporter);
+// The default reporter's box, not yet shown.
+std::unique_ptr<QMessageBox> NewErrorBox(const QString& message);
 void ReportHandlerError(const char* what);
 
 // Runs an event handler; a floating-point fault ends it where it happened and
