@@ -8,13 +8,14 @@
 
 namespace brv {
 
-void Calculate(CalcState& state, InputFields& fields, Canvas& image, ResultView& view, std::string_view separator) {
+bool Calculate(CalcState& state, InputFields& fields, Canvas& image, ResultView& view, std::string_view separator) {
     state.SampleSize = SampleSizeRule(fields);
-    if (!ReadInputs(state, fields)) return;
+    if (!ReadInputs(state, fields)) return false;
     ComputeStatistics(state, view, separator);
     PrepareChart(state, image, view, separator);
     PlotSizes(state, image);
     DrawZoneDimensions(state, image, view);
+    return true;
 }
 
 }  // namespace brv

@@ -9,8 +9,9 @@
 namespace brv {
 
 // One calculation, as the button runs it: sample size, inputs and gate,
-// statistics, axis, size plot, zone dimensions. A FloatError from any step
+// statistics, axis, size plot, zone dimensions. False when the input gate
+// stopped it (only field colours changed). A FloatError from any step
 // propagates; what the earlier steps did stays done.
-void Calculate(CalcState& state, InputFields& fields, Canvas& image, ResultView& view, std::string_view separator);
+bool Calculate(CalcState& state, InputFields& fields, Canvas& image, ResultView& view, std::string_view separator);
 
 }  // namespace brv

@@ -8,6 +8,8 @@ namespace brv {
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFFFFFFFu) {}
 
+Canvas Canvas::WithoutPixels(int width, int height) { return Canvas(width, height, NoPixels{}); }
+
 void Canvas::MoveTo(int x, int y) {
     penX_ = x;
     penY_ = y;
@@ -60,7 +62,7 @@ void Canvas::VerticalRun(int x, int from, int to, std::uint32_t argb) {
 void Canvas::LineTo(int x, int y) {
     const int fromX = penX_, fromY = penY_;
     MoveTo(x, y);
-    if ((fromX == x && fromY == y) || pen_.Style == PenStyle::Clear) return;
+    if ((fromX == x && fromY == y) || pen_.Style == PenStyle::Clear || !HasPixels()) return;
     const std::uint32_t argb = ColorToArgb(pen_.Color);
     if (fromY == y) return HorizontalRun(y, fromX, x, argb);
     if (fromX == x) return VerticalRun(x, fromY, y, argb);
@@ -86,6 +88,7 @@ void Canvas::LineTo(int x, int y) {
 }
 
 void Canvas::FillRect(int x1, int y1, int x2, int y2) {
+    if (!HasPixels()) return;
     const int left = std::max(x1, 0), right = std::min(x2, width_);
     const int top = std::max(y1, 0), bottom = std::min(y2, height_);
     if (left >= right) return;

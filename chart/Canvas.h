@@ -19,6 +19,11 @@ struct Pen {
 class Canvas {
 public:
     Canvas(int width, int height);
+    // A canvas of that size without pixels: every coordinate is still
+    // computed by the stages, so they fault exactly where they would on
+    // pixels, but nothing is painted. For runs that show numbers only.
+    static Canvas WithoutPixels(int width, int height);
+    bool HasPixels() const { return !pixels_.empty(); }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -37,6 +42,8 @@ public:
     void FillRect(int x1, int y1, int x2, int y2);
 
 private:
+    struct NoPixels {};
+    Canvas(int width, int height, NoPixels) : width_(width), height_(height) {}
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x); }
     void Plot(int x, int y, std::uint32_t argb);
     void HorizontalRun(int y, int from, int to, std::uint32_t argb);

@@ -1,0 +1,150 @@
+#include "BatchRun.h"
+
+#include <charconv>
+#include <utility>
+
+#include "common/FloatError.h"
+#include "input/ReadInputs.h"
+
+namespace brv::report {
+namespace {
+
+// The window's fields of a batch, remembering the last field whose text was
+// read: a fault while reading is raised by that field's value.
+class TracingFields final : public InputFields {
+public:
+    explicit TracingFields(BatchFields& fields) : fields_(fields) {}
+    std::u32string Text(int field) const override {
+        lastRead_ = field;
+        return fields_.Text(field);
+    }
+    bool Enabled(int field) const override { return fields_.Enabled(field); }
+    TColor Color(int field) const override { return fields_.Color(field); }
+    void SetColor(int field, TColor color) override {
+        if (field == UpperLimitField) readingDone_ = true;  // Dmax is read and painted last
+        fields_.SetColor(field, color);
+    }
+    int LastRead() const { return lastRead_; }
+    bool ReadingDone() const { return readingDone_; }
+
+private:
+    BatchFields& fields_;
+    mutable int lastRead_ = 0;
+    bool readingDone_ = false;
+};
+
+std::string FieldName(int field) {
+    if (field == LowerLimitField) return "Dmin";
+    if (field == UpperLimitField) return "Dmax";
+    char digits[8];
+    std::string name = "D";
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, field).ptr);
+    return name;
+}
+
+std::string Decimal(long value) {
+    char digits[24];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+}  // namespace
+
+CaptionRecorder::CaptionRecorder(ResultView* chart, std::map<std::string, int, std::less<>> fixedWidths)
+    : chart_(chart), fixedWidths_(std::move(fixedWidths)) {}
+
+void CaptionRecorder::Reset() {
+    for (std::string& caption : captions_) caption.clear();
+}
+
+void CaptionRecorder::SetCaption(std::string_view control, const std::string& caption) {
+    for (std::size_t i = 0; i < ResultLabels.size(); ++i)
+        if (control == ResultLabels[i]) captions_[i] = caption;
+    if (chart_) chart_->SetCaption(control, caption);
+}
+
+int CaptionRecorder::Left(std::string_view control) const {
+    if (chart_) return chart_->Left(control);
+    return control == "Image3" ? 16 : 0;
+}
+
+int CaptionRecorder::Width(std::string_view control) const {
+    if (chart_) return chart_->Width(control);
+    const auto it = fixedWidths_.find(control);
+    return it == fixedWidths_.end() ? 0 : it->second;
+}
+
+void CaptionRecorder::SetLeft(std::string_view control, int left) {
+    if (chart_) chart_->SetLeft(control, left);
+}
+void CaptionRecorder::SetTop(std::string_view control, int top) {
+    if (chart_) chart_->SetTop(control, top);
+}
+void CaptionRecorder::Show(std::string_view control) {
+    if (chart_) chart_->Show(control);
+}
+
+BatchRunner::BatchRunner(Canvas& image, CaptionRecorder& view, std::string separator)
+    : image_(image), view_(view), separator_(std::move(separator)) {}
+
+const BatchOutcome& BatchRunner::Run(const BatchInput& batch) {
+    outcome_.Result = BatchOutcome::Kind::Done;
+    outcome_.Refused.reset();
+    outcome_.Fault.clear();
+    outcome_.FaultField.reset();
+    outcome_.FaultFieldName.clear();
+    // Each batch starts from a fresh state, as if the program had just started:
+    // nothing of an earlier batch may leak into this one.
+    outcome_.State = CalcState{};
+    view_.Reset();
+
+    BatchFields fields(batch);
+    TracingFields traced(fields);
+    bool passed = false;
+    const auto keepCaptions = [&] {
+        for (std::size_t i = 0; i < ResultLabels.size(); ++i) outcome_.Captions[i] = view_.Caption(i);
+    };
+    try {
+        passed = Calculate(outcome_.State, traced, image_, view_, separator_);
+        keepCaptions();
+    } catch (const FloatError& error) {
+        keepCaptions();
+        outcome_.Result = BatchOutcome::Kind::Faulted;
+        outcome_.Fault = error.what();
+        if (!traced.ReadingDone() && traced.LastRead() != 0 && traced.LastRead() != IdentificationField) {
+            outcome_.FaultField = fields.Where(traced.LastRead());
+            outcome_.FaultFieldName = FieldName(traced.LastRead());
+        }
+        return outcome_;
+    }
+    if (!passed) {
+        outcome_.Result = BatchOutcome::Kind::Refused;
+        outcome_.Refused = GateRefusal(fields, outcome_.State.ParseCodes);
+        if (!outcome_.Refused) outcome_.Refused = Refusal{batch.File, batch.Line, 0, "the batch was not accepted"};
+        return outcome_;
+    }
+    outcome_.Figures = ComputeCapability(outcome_.State);
+    return outcome_;
+}
+
+std::string ProblemLine(const BatchInput& batch, const BatchOutcome& outcome) {
+    if (outcome.Result == BatchOutcome::Kind::Refused) return outcome.Refused->Text();
+    if (outcome.Result != BatchOutcome::Kind::Faulted) return {};
+    if (outcome.FaultField) {
+        Refusal where{batch.File, outcome.FaultField->Line, outcome.FaultField->Cell, outcome.FaultFieldName};
+        where.Message.append(": ").append(outcome.Fault).append(" while reading its value");
+        return where.Text();
+    }
+    std::string line = batch.File;
+    line.append(":").append(Decimal(batch.Line)).append(": ").append(outcome.Fault);
+    // What the window had shown before the fault ended the calculation.
+    static constexpr std::array<std::string_view, 4> Names{"T", "mean", "S", "6S"};
+    std::string shown;
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        if (outcome.Captions[i].empty()) continue;
+        shown.append(shown.empty() ? "" : ", ").append(Names[i]).append(" ").append(outcome.Captions[i]);
+    }
+    line.append(shown.empty() ? "; nothing was shown before it" : "; shown before it: ").append(shown);
+    return line;
+}
+
+}  // namespace brv::report

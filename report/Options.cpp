@@ -1,0 +1,57 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace brv::report {
+
+ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& message) {
+    CLI::App app{
+        "brv-report: the total machining error of batches of parts, from files, without a window.\n"
+        "Each batch is computed exactly as the BRV window computes it (same number rule, statistics,\n"
+        "number texts and chart), with capability figures (Cp, Cpk, expected shares outside the\n"
+        "limits, Shapiro-Wilk) besides.",
+        "brv-report"};
+    app.footer(
+        "\nInput forms, told apart by content:\n"
+        "  rows    one batch per row: identification;Dmin;Dmax;D1;...;Dn (n 15..25), cells separated by ';'\n"
+        "          or a tab and quoted as spreadsheets quote them; a first row without a number for Dmin is a\n"
+        "          header; lines starting with # are comments\n"
+        "  column  one size per line; give --dmin and --dmax (and --id, else the file's name)\n"
+        "Numbers take a comma or a point. A file that is not UTF-8 is read as Windows-1251.\n"
+        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
+        "that cannot be read or written.");
+    std::string format = "text";
+    app.add_option("files", options.Files, "input files; - is standard input")->required()->type_name("FILE");
+    app.add_option("--format", format, "output on standard output: text (default), json or csv")
+        ->check(CLI::IsMember({"text", "json", "csv"}));
+    std::string png, pdf, dmin, dmax, id;
+    auto* pngOption = app.add_option("--png", png, "write each batch's chart as DIR/<row>-<identification>.png")->type_name("DIR");
+    auto* pdfOption = app.add_option("--pdf", pdf, "write a printable report, one A4 page per batch")->type_name("FILE");
+    auto* dminOption = app.add_option("--dmin", dmin, "lower limit size Dmin for a column of sizes")->type_name("SIZE");
+    auto* dmaxOption = app.add_option("--dmax", dmax, "upper limit size Dmax for a column of sizes")->type_name("SIZE");
+    auto* idOption = app.add_option("--id", id, "identification for a column of sizes (default: the file's name)")->type_name("TEXT");
+    app.add_flag("-q,--quiet", options.Quiet, "no progress line on a terminal");
+    // "-" is a file name here, not an option.
+    app.allow_extras(false);
+    app.positionals_at_end(false);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        message = app.help();
+        return ParseResult::Help;
+    } catch (const CLI::ParseError& error) {
+        message = "brv-report: ";
+        message.append(error.what()).append("\nRun with --help for more information.");
+        return ParseResult::Usage;
+    }
+    options.OutputFormat = format == "json" ? Format::Json : format == "csv" ? Format::Csv : Format::Text;
+    if (*pngOption) options.PngDirectory = png;
+    if (*pdfOption) options.PdfFile = pdf;
+    if (*dminOption) options.Column.LowerLimit = dmin;
+    if (*dmaxOption) options.Column.UpperLimit = dmax;
+    if (*idOption) options.Column.Identification = id;
+    return ParseResult::Run;
+}
+
+}  // namespace brv::report

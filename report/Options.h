@@ -1,0 +1,26 @@
+#pragma once
+// brv-report's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/Batch.h"
+#include "report/Writers.h"
+
+namespace brv::report {
+
+struct Options {
+    std::vector<std::string> Files;  // "-" is standard input
+    Format OutputFormat = Format::Text;
+    std::optional<std::string> PngDirectory;
+    std::optional<std::string> PdfFile;
+    ColumnOptions Column;
+    bool Quiet = false;  // no progress line
+};
+
+enum class ParseResult { Run, Help, Usage };
+
+// Parses argv; for Help the help text and for Usage the complaint is in `message`.
+ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& message);
+
+}  // namespace brv::report
