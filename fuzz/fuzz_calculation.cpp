@@ -15,7 +15,10 @@
 //  - a finished calculation shows the four statistics, the eleven tick
 //    labels, the axis caption and the dimension captions of its zones;
 //  - pressing the button again with the same inputs gives the same outcome,
-//    captions, positions and picture.
+//    captions, positions and picture;
+//  - the press runs under the users' uk_UA.UTF-8 numeric locale, and the same
+//    press under the C library's "C" locale gives the same everything: field
+//    colours, state, captions, positions and picture.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,10 +44,10 @@ constexpr std::size_t FieldCount = 28;
 
 // The window's default texts (D1..D25, identification, Dmin, Dmax); a field
 // the input does not reach keeps its default, so short inputs get deep.
-const std::array<std::u32string, FieldCount> Defaults{
-    U"20,10", U"20,20", U"20,20", U"20,30", U"20,30", U"20,30", U"20,35", U"20,35", U"20,35", U"20,35",
-    U"20,40", U"20,40", U"20,40", U"20,45", U"20,45", U"20,45", U"20,50", U"20,50", U"20,60", U"20,60",
-    U"20,70", U"20,75", U"20,80", U"21,00", U"20,55", U"Партія 7", U"20,00", U"20,70"};
+const std::array<std::u32string, FieldCount> Defaults{U"20,10", U"20,20", U"20,20", U"20,30", U"20,30",    U"20,30", U"20,35",
+                                                      U"20,35", U"20,35", U"20,35", U"20,40", U"20,40",    U"20,40", U"20,45",
+                                                      U"20,45", U"20,45", U"20,50", U"20,50", U"20,60",    U"20,60", U"20,70",
+                                                      U"20,75", U"20,80", U"21,00", U"20,55", U"Партія 7", U"20,00", U"20,70"};
 
 class Fields : public InputFields {
 public:
@@ -116,7 +119,7 @@ Outcome Run(CalcState& state, Fields& fields, Canvas& image, Recorder& view) {
         Calculate(state, fields, image, view, ",");
     } catch (const FloatError& error) {
         const std::string_view text = error.what();
-        const char* expected = error.kind() == FloatError::Kind::DivisionByZero   ? "Floating point division by zero"
+        const char* expected = error.kind() == FloatError::Kind::DivisionByZero     ? "Floating point division by zero"
                                : error.kind() == FloatError::Kind::InvalidOperation ? "Invalid floating point operation"
                                                                                     : "Floating point overflow";
         BRV_FUZZ_CHECK(text == expected, std::string(text));
@@ -145,39 +148,84 @@ bool AllWhite(const Canvas& image) {
     return std::memcmp(image.Bits(), white.data(), PixelBytes) == 0;
 }
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameState(const CalcState& a, const CalcState& b) {
+    return SameBits(a.Sizes, b.Sizes) && a.SampleSize == b.SampleSize && SameBits(a.LowerLimit, b.LowerLimit) &&
+           SameBits(a.UpperLimit, b.UpperLimit) && a.ParseCodes == b.ParseCodes && SameBits(a.ToleranceField, b.ToleranceField) &&
+           SameBits(a.MeanSize, b.MeanSize) && SameBits(a.StdDev, b.StdDev) && SameBits(a.ScatterField, b.ScatterField) &&
+           SameBits(a.ScatterLow, b.ScatterLow) && SameBits(a.ScatterHigh, b.ScatterHigh) && a.AxisBaseline == b.AxisBaseline &&
+           SameBits(a.RangeValues, b.RangeValues) && SameBits(a.AxisMin, b.AxisMin) && SameBits(a.AxisMax, b.AxisMax) &&
+           SameBits(a.AxisScale, b.AxisScale) && SameBits(a.SmallestSize, b.SmallestSize) && SameBits(a.LargestSize, b.LargestSize);
+}
+
+// One press of the button on the typed fields, from a state and picture as
+// an earlier calculation might have left them.
+Outcome PressOnce(const Fields& typed, Fields& fields, CalcState& state, Canvas& image, Recorder& view) {
+    fields = typed;
+    state = CalcState{};
+    // Results of an earlier calculation must not matter: start from garbage.
+    state.Sizes.fill(-7.5);
+    state.ParseCodes.fill(3);
+    state.AxisMin = state.AxisMax = 1;
+    std::memset(image.Bits(), 0xFF, PixelBytes);  // white
+    image.pen() = Pen{};
+    image.MoveTo(0, 0);
+    return Run(state, fields, image, view);
+}
+
 std::string Inputs(const Fields& fields, int optional) {
     std::string out = "enabled optional fields: " + std::to_string(optional) + "\n";
-    for (std::size_t f = 1; f <= FieldCount; ++f)
-        out += "Edit" + std::to_string(f) + " = " + brv::fuzz::Show(fields.text[f]) + "\n";
+    for (std::size_t f = 1; f <= FieldCount; ++f) out += "Edit" + std::to_string(f) + " = " + brv::fuzz::Show(fields.text[f]) + "\n";
     return out;
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    brv::fuzz::NumericLocales::Report("fuzz_calculation");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 4096) return 0;
     const int optional = data[0] % 11;
     brv::fuzz::TextReader reader(data + 1, size - 1);
 
-    Fields fields;
+    Fields entered;
     for (std::size_t f = 1; f <= FieldCount; ++f) {
-        fields.text[f] = reader.AtEnd() ? Defaults[f - 1] : reader.Until(U'\n');
-        fields.enabled[f] = f < FirstOptionalField || f > LastOptionalField || static_cast<int>(f) < FirstOptionalField + optional;
-        fields.color[f] = clWindow;
+        entered.text[f] = reader.AtEnd() ? Defaults[f - 1] : reader.Until(U'\n');
+        entered.enabled[f] = f < FirstOptionalField || f > LastOptionalField || static_cast<int>(f) < FirstOptionalField + optional;
+        entered.color[f] = clWindow;
     }
-    const std::string inputs = Inputs(fields, optional);
+    const std::string inputs = Inputs(entered, optional);
 
+    const brv::fuzz::NumericLocales& locales = brv::fuzz::NumericLocales::Get();
+    const brv::fuzz::UseLocale ukrainian(locales.Ukrainian);
+    Fields fields;
     CalcState state;
-    // Results of an earlier calculation must not matter: start from garbage.
-    state.Sizes.fill(-7.5);
-    state.ParseCodes.fill(3);
-    state.AxisMin = state.AxisMax = 1;
     Canvas& image = Image();
-    std::memset(image.Bits(), 0xFF, PixelBytes);  // white
-    image.pen() = Pen{};
-    image.MoveTo(0, 0);
     Recorder view;
-    const Outcome outcome = Run(state, fields, image, view);
+    const Outcome outcome = PressOnce(entered, fields, state, image, view);
+    static std::vector<std::uint8_t> picture(PixelBytes);
+    std::memcpy(picture.data(), image.Bits(), PixelBytes);
+
+    // The same press under "C".
+    {
+        const brv::fuzz::UseLocale c(locales.C);
+        Fields fieldsInC;
+        CalcState stateInC;
+        Recorder viewInC;
+        const Outcome outcomeInC = PressOnce(entered, fieldsInC, stateInC, image, viewInC);
+        BRV_FUZZ_CHECK(outcomeInC.Error == outcome.Error, inputs + "outcome under C");
+        BRV_FUZZ_CHECK(fieldsInC.color == fields.color && fieldsInC.paints == fields.paints, inputs + "field colours under C");
+        BRV_FUZZ_CHECK(SameState(stateInC, state), inputs + "calculation state under C");
+        BRV_FUZZ_CHECK(viewInC.controls == view.controls && viewInC.calls == view.calls, inputs + "captions and positions under C");
+        BRV_FUZZ_CHECK(std::memcmp(picture.data(), image.Bits(), PixelBytes) == 0, inputs + "picture under C");
+    }
 
     // Sample size and painting of the fields.
     BRV_FUZZ_CHECK(state.SampleSize == 15 + optional, inputs);
@@ -264,10 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         BRV_FUZZ_CHECK(!view.Visible("Label83"), inputs);
     }
 
-    // The same inputs again, on the same state and picture.
-    static std::vector<std::uint8_t> picture(PixelBytes);
+    // The same inputs again, on the same state and picture (the press under
+    // "C" left both as the first press did).
     const bool finished = !outcome.Error && gatePassed;
-    if (finished) std::memcpy(picture.data(), image.Bits(), PixelBytes);
     Recorder again;
     const Outcome second = Run(state, fields, image, again);
     BRV_FUZZ_CHECK(second.Error == outcome.Error, inputs + "second press");

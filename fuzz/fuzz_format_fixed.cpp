@@ -4,10 +4,12 @@
 // digits, the scientific form) and at most 8 significant digits; read back by
 // the number rule it lies within half a unit of its last kept digit of the
 // value, and a tie of the 18 leading digits goes away from zero; a text of
-// value zero carries no sign.
+// value zero carries no sign. The text is the same under the C library's "C"
+// locale and under uk_UA.UTF-8; the checks compute their references with
+// std::to_chars, which follows no locale.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -20,6 +22,7 @@
 namespace {
 
 using brv::Extended;
+using brv::fuzz::Shown;
 
 template <typename T>
 T Take(const std::uint8_t*& data, std::size_t& size, std::size_t bytes) {
@@ -33,17 +36,39 @@ T Take(const std::uint8_t*& data, std::size_t& size, std::size_t bytes) {
     return value;
 }
 
+// A decimal integer of a text, with an optional sign ("+05", "-3", "008").
+int IntegerAt(const char* first, const char* last) {
+    if (first != last && *first == '+') ++first;
+    int value = 0;
+    std::from_chars(first, last, value);
+    return value;
+}
+
+// The magnitude in scientific form with `fraction` digits after the point,
+// correctly rounded: "d.ddd...e+XX".
+std::string Scientific(Extended magnitude, int fraction) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, fraction).ptr);
+}
+
+// The exponent of a scientific text plus one: e of the form 0.c1c2... x 10^e.
+int ExponentOf(const std::string& scientific) {
+    const std::size_t mark = scientific.find('e');
+    return IntegerAt(scientific.data() + mark + 1, scientific.data() + scientific.size()) + 1;
+}
+
 // Decimal exponent e of the form 0.c1c2... x 10^e, exactly: with 21
 // significant digits an extended value never rounds up to the next power.
-int DecimalExponent(Extended magnitude) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.20Le", magnitude);
-    return std::atoi(std::strchr(buffer, 'e') + 1) + 1;
-}
+int DecimalExponent(Extended magnitude) { return ExponentOf(Scientific(magnitude, 20)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    brv::fuzz::NumericLocales::Report("fuzz_format_fixed");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
@@ -74,10 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!std::isfinite(value)) return 0;
 
-    const std::string text = brv::FormatFixed(value, decimals, ",");
-    char valueText[64];
-    std::snprintf(valueText, sizeof valueText, "%.21Lg", value);
-    const std::string detail = std::string(valueText) + " with " + std::to_string(decimals) + " decimals -> \"" + text + "\"";
+    const brv::fuzz::NumericLocales& locales = brv::fuzz::NumericLocales::Get();
+    std::string text, textInC;
+    {
+        const brv::fuzz::UseLocale ukrainian(locales.Ukrainian);
+        text = brv::FormatFixed(value, decimals, ",");
+    }
+    {
+        const brv::fuzz::UseLocale c(locales.C);
+        textInC = brv::FormatFixed(value, decimals, ",");
+    }
+    const std::string detail = Shown(value, 21) + " with " + std::to_string(decimals) + " decimals -> \"" + text + "\"";
+    BRV_FUZZ_CHECK(textInC == text, detail + " under uk_UA.UTF-8, \"" + textInC + "\" under C");
 
     // Shape: [-] digits , digits [E digits]
     std::size_t i = 0;
@@ -102,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t expDigits = i - expStart;
         BRV_FUZZ_CHECK(expDigits >= static_cast<std::size_t>(decimals), detail);
         BRV_FUZZ_CHECK(expDigits == static_cast<std::size_t>(decimals) || text[expStart] != '0', detail);
-        BRV_FUZZ_CHECK(std::atoi(text.c_str() + expStart) >= 8, detail);
+        BRV_FUZZ_CHECK(IntegerAt(text.data() + expStart, text.data() + i) >= 8, detail);
         BRV_FUZZ_CHECK(intDigits == 1 && text[intStart] != '0', detail);
         BRV_FUZZ_CHECK(hasSeparator == (fracDigits > 0), detail);
         BRV_FUZZ_CHECK(fracDigits == 0 || text[fracStart + fracDigits - 1] != '0', detail);
@@ -143,18 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int lastPlace = std::max(-decimals, e - 8);
     const Extended tolerance = std::pow(10.0L, lastPlace) / 2 + std::pow(10.0L, e - 17);
     const Extended error = std::fabs(back.Value - value);
-    char errorText[96];
-    std::snprintf(errorText, sizeof errorText, "; read back %.21Lg, error %.6Lg > %.6Lg", back.Value, error, tolerance);
-    BRV_FUZZ_CHECK(error <= tolerance, detail + errorText);
+    BRV_FUZZ_CHECK(error <= tolerance,
+                   detail + "; read back " + Shown(back.Value, 21) + ", error " + Shown(error, 6) + " > " + Shown(tolerance, 6));
 
     // Ties go away from zero: when the 18 leading digits end in exactly half
     // a unit of the last kept place, the text must not be nearer to zero.
-    char leading[64];
-    std::snprintf(leading, sizeof leading, "%.17Le", std::fabs(value));
+    const std::string leading = Scientific(std::fabs(value), 17);
     std::string digits18;
-    for (const char* p = leading; *p != 'e'; ++p)
-        if (*p != '.') digits18 += *p;
-    const int e18 = std::atoi(std::strchr(leading, 'e') + 1) + 1;
+    for (const char c : leading.substr(0, leading.find('e')))
+        if (c != '.') digits18 += c;
+    const int e18 = ExponentOf(leading);
     const int kept = std::min(e18 + decimals, 8);
     if (kept >= 0 && digits18[static_cast<std::size_t>(kept)] == '5' &&
         digits18.find_first_not_of('0', static_cast<std::size_t>(kept) + 1) == std::string::npos)

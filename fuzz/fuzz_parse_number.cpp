@@ -3,9 +3,14 @@
 // recogniser of the rule; a rejected text has the value 0. For short accepted
 // texts the value agrees, after rounding to double, within one unit in the
 // last place with the C library's correctly rounded reading of the same digits.
+// Every text is read under the C library's "C" locale and under uk_UA.UTF-8
+// with the same result; the C library's reference reading is always made in
+// "C", whatever locale the process has.
+#include <stdlib.h>
+
 #include <array>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -15,6 +20,7 @@
 namespace {
 
 using brv::fuzz::Show;
+using brv::fuzz::Shown;
 
 // States of the recogniser; Dead means no continuation can make a number.
 enum State { Blanks, Sign, Whole, Fraction, ExpMark, ExpSign, ExpDigits, Dead, StateCount };
@@ -76,23 +82,40 @@ Reference Recognise(const std::u32string& text) {
 bool WithinOneUlp(double a, double b) { return a == b || std::nextafter(a, b) == b; }
 
 std::string Describe(const std::u32string& text, const brv::ParsedNumber& got) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, " -> value %.21Lg, position %d", got.Value, got.Position);
-    return Show(text) + buffer;
+    return Show(text) + " -> value " + Shown(got.Value, 21) + ", position " + std::to_string(got.Position);
+}
+
+bool Same(const brv::ParsedNumber& a, const brv::ParsedNumber& b) {
+    return a.Position == b.Position && std::memcmp(&a.Value, &b.Value, 10) == 0;  // the 80 bits of the value
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    brv::fuzz::NumericLocales::Report("fuzz_parse_number");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     brv::fuzz::TextReader reader(data, size);
     const std::u32string text = reader.Rest();
 
-    const brv::ParsedNumber got = brv::ParseNumber(text);
+    const brv::fuzz::NumericLocales& locales = brv::fuzz::NumericLocales::Get();
+    brv::ParsedNumber got, gotInC;
+    {
+        const brv::fuzz::UseLocale ukrainian(locales.Ukrainian);
+        got = brv::ParseNumber(text);
+    }
+    {
+        const brv::fuzz::UseLocale c(locales.C);
+        gotInC = brv::ParseNumber(text);
+    }
+    BRV_FUZZ_CHECK(Same(got, gotInC), Describe(text, got) + " under uk_UA.UTF-8; under C value " + Shown(gotInC.Value, 21) + ", position " +
+                                          std::to_string(gotInC.Position));
     const Reference want = Recognise(text);
 
     BRV_FUZZ_CHECK(got.Position >= 0 && static_cast<std::size_t>(got.Position) <= text.size() + 1, Describe(text, got));
-    BRV_FUZZ_CHECK(got.Position == want.Position,
-                   Describe(text, got) + ", expected position " + std::to_string(want.Position));
+    BRV_FUZZ_CHECK(got.Position == want.Position, Describe(text, got) + ", expected position " + std::to_string(want.Position));
     BRV_FUZZ_CHECK(!std::isnan(got.Value), Describe(text, got));
     if (got.Position != 0) {
         BRV_FUZZ_CHECK(got.Value == 0, Describe(text, got));
@@ -104,14 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string normalised = want.Negative ? "-0" : "0";
     normalised += want.MantissaDigits + "." + want.FractionDigits + "0";
     if (!want.ExponentDigits.empty()) normalised += (want.NegativeExponent ? "e-" : "e") + want.ExponentDigits;
+    // strtold_l in "C": it gives infinity on overflow and the nearest tiny
+    // value on underflow, which std::from_chars does not report.
     char* end = nullptr;
-    const long double slow = std::strtold(normalised.c_str(), &end);
+    const long double slow = strtold_l(normalised.c_str(), &end, locales.C);
     BRV_FUZZ_CHECK(*end == '\0', "strtold stopped early on " + normalised);
     const double expected = static_cast<double>(slow);
     const double actual = static_cast<double>(got.Value);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, ", reference %.17g", expected);
-    const std::string detail = Describe(text, got) + buffer;
+    const std::string detail = Describe(text, got) + ", reference " + Shown(expected);
 
     // Short texts, whose digits fit the 64-bit mantissa: within one unit in
     // the last place of a double.
