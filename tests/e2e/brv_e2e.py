@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """Real-window tests of BRV: the built program runs under its own Xvfb and is
 driven with xdotool like a user would; what it shows is read back from
-screenshots of the X root window.
+screenshots of the X root window and, as a screen reader reads it, over the
+accessibility bus.
 
     brv_e2e.py BRV_BINARY FLOW        run one flow (see FLOWS below)
     brv_e2e.py BRV_BINARY --screenshot OUT.png
                                       type an identification, calculate and
                                       save the window (1362 x 719) as a PNG
 
-Only the Python standard library is used, plus the programs Xvfb, xdotool,
-xwininfo and ImageMagick's import. Every wait is a short polling loop with a
-timeout; nothing depends on how fast the machine is.
+The program runs with LANG=uk_UA.UTF-8, the users' regional settings; every
+flow first proves that this locale exists and gives the decimal point ",".
+Run it with Debian's /usr/bin/python3: besides the standard library it needs
+pyatspi (python3-pyatspi) for the flows that read captions, and the programs
+Xvfb, xdotool, xwininfo, ImageMagick's import, dbus-run-session and
+at-spi-bus-launcher, and unshare for the hidden-fonts flow. Every wait is a
+short polling loop with a timeout; nothing depends on how fast the machine is.
 """
 import ctypes
+import locale
 import math
 import os
 import re
@@ -49,6 +55,8 @@ AXIS_Y = 250
 TICK_X = [100, 191, 282, 373, 464, 554, 645, 736, 827, 918, 1009]
 
 POLL_TIMEOUT = 8.0
+
+UKRAINIAN = "uk_UA.UTF-8"
 
 
 class Failure(AssertionError):
@@ -106,6 +114,10 @@ class Shot:
     def chart(self, x, y):
         return self.px(CHART_ORIGIN[0] + x, CHART_ORIGIN[1] + y)
 
+    def window_rows(self):
+        """The RGB bytes of the main window's area, row by row."""
+        return [self.span(0, WINDOW_SIZE[0], y) for y in range(WINDOW_SIZE[1])]
+
 
 def parse_ppm(blob):
     """Parses a binary PPM (P6) with 8- or 16-bit samples into (w, h, rgb bytes)."""
@@ -148,12 +160,26 @@ def _die_with_parent():
 
 
 class Session:
-    """An Xvfb on a free display with one running brv."""
+    """An Xvfb on a free display with one running brv.
 
-    def __init__(self, brv, artifacts=None):
+    accessible: start the accessibility bus first and have the program join it
+                (needs a private session bus: see main()).
+    wrap:       a command the program is started through (its arguments end
+                with the program's path).
+    args:       the program's arguments; "{display}" stands for the display.
+    display_env: give the program DISPLAY and choose Qt's X11 platform; without
+                them only its arguments say where to open the window.
+    """
+
+    def __init__(self, brv, artifacts=None, accessible=False, wrap=(), args=(), display_env=True):
         self.brv = os.path.abspath(brv)
         self.artifacts = artifacts or os.getcwd()
+        self.accessible = accessible
+        self.wrap = list(wrap)
+        self.args = list(args)
+        self.display_env = display_env
         self.xvfb = None
+        self.bus = None
         self.app = None
         self.display = None
         self.runtime_dir = None
@@ -167,6 +193,10 @@ class Session:
     def __enter__(self):
         try:
             self._start_xvfb()
+            self.runtime_dir = tempfile.mkdtemp(prefix="brv-e2e-")
+            os.chmod(self.runtime_dir, 0o700)
+            if self.accessible:
+                self._start_accessibility_bus()
             self._start_brv()
         except BaseException:
             self.close()
@@ -185,7 +215,7 @@ class Session:
         return False
 
     def close(self):
-        for proc in (self.app, self.xvfb):
+        for proc in (self.app, self.bus, self.xvfb):
             if proc is None or proc.poll() is not None:
                 continue
             proc.terminate()
@@ -194,7 +224,7 @@ class Session:
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
-        self.app = self.xvfb = None
+        self.app = self.bus = self.xvfb = None
         if self.app_log:
             self.app_log.close()
             self.app_log = None
@@ -230,22 +260,41 @@ class Session:
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
+    def _start_accessibility_bus(self):
+        """The accessibility bus, announced on the private session bus, as a desktop session starts it."""
+        if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            raise Failure("no session bus: run the flow inside dbus-run-session")
+        self.bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self._env(),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        deadline = time.monotonic() + 10
+        # Asked without activating it: the session bus would start a launcher of its own.
+        ask = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+               "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"]
+        while "boolean true" not in subprocess.run(ask, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode():
+            if self.bus.poll() is not None or time.monotonic() > deadline:
+                raise Failure("the accessibility bus did not start")
+            time.sleep(0.05)
+
     def _start_brv(self):
         env = self._env()
-        env["QT_QPA_PLATFORM"] = "xcb"
-        env["LANG"] = env["LC_ALL"] = "uk_UA.UTF-8"
-        self.runtime_dir = tempfile.mkdtemp(prefix="brv-e2e-")
-        os.chmod(self.runtime_dir, 0o700)
+        if self.display_env:
+            env["QT_QPA_PLATFORM"] = "xcb"
+        else:
+            env.pop("DISPLAY")
+            env.pop("QT_QPA_PLATFORM", None)
+        env["LANG"] = env["LC_ALL"] = UKRAINIAN
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        if self.accessible:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         # Whatever the program prints goes to a file, so that it can never block on a full pipe.
         self.app_log = tempfile.TemporaryFile(dir=self.runtime_dir)
-        self.app = subprocess.Popen([self.brv], env=env, stdout=subprocess.DEVNULL,
+        args = [a.replace("{display}", self.display) for a in self.args]
+        self.app = subprocess.Popen(self.wrap + [self.brv] + args, env=env, stdout=subprocess.DEVNULL,
                                     stderr=self.app_log, preexec_fn=_die_with_parent)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             if self.app.poll() is not None:
-                self.app_log.seek(0)
-                raise Failure(f"brv ended at start: {self.app_log.read().decode(errors='replace')}")
+                raise Failure(f"brv ended at start (code {self.app.returncode}): {self.app_output()}")
             main = [w for w in self.windows() if w["name"] == CAPTION]
             if main:
                 self.window = main[0]
@@ -254,6 +303,11 @@ class Session:
                 return
             time.sleep(0.05)
         raise Failure("the main window did not appear")
+
+    def app_output(self):
+        """What the program has written to stderr so far (read without moving its write position)."""
+        fd = self.app_log.fileno()
+        return os.pread(fd, os.fstat(fd).st_size, 0).decode(errors="replace")
 
     def _wait_painted(self):
         # The first frame is on screen when the chart area shows its white.
@@ -332,6 +386,134 @@ class Session:
 
     def key(self, name):
         self.run("xdotool", "key", name)
+
+
+# --------------------------------------------------------------------------- accessibility
+
+# Group boxes by their captions, and where the result labels lie in them
+# (Left, Top in the box): they are found as a screen reader finds them.
+RESULT_LABELS = {
+    "Label95": ("Поле допуску", (120, 45)),
+    "Label79": ("Середнє арифметичне значення", (89, 48)),
+    "Label80": ("Середньоквадратичне відхилення", (151, 56)),
+    "Label81": ("Сумарна похибка оброблення", (123, 48)),
+}
+CHART_BOX = "Розсіювання дійсних розмірів деталей відносно поля допуску"
+TICK_LABEL_TOP = 250 + 32  # z0 .. z10 in GroupBox3
+
+
+class AccessibleWindow:
+    """The running program as the accessibility bus shows it to a screen reader."""
+
+    def __init__(self, session):
+        try:
+            import pyatspi
+        except ImportError as error:
+            raise Failure(f"{sys.executable} has no pyatspi ({error}): run the flow with /usr/bin/python3 "
+                          "and install python3-pyatspi")
+        self.pyatspi = pyatspi
+        self.app = None
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while self.app is None:
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == session.app.pid:
+                    self.app = app
+            if self.app is None:
+                if time.monotonic() > deadline:
+                    raise Failure("the program did not join the accessibility bus")
+                time.sleep(0.1)
+        self.boxes = {}
+
+    def _box(self, caption):
+        """The group box with this caption (its accessible name)."""
+        if caption not in self.boxes:
+            pending = [self.app]
+            while pending and caption not in self.boxes:
+                node = pending.pop(0)
+                for i in range(node.childCount):
+                    child = node.getChildAtIndex(i)
+                    if child is None or child.getRole() == self.pyatspi.ROLE_LABEL:
+                        continue
+                    if child.name:
+                        self.boxes.setdefault(child.name, child)
+                    pending.append(child)
+            if caption not in self.boxes:
+                raise Failure(f"no group box \"{caption}\" in the accessible tree")
+        return self.boxes[caption]
+
+    def labels(self, caption):
+        """The labels of a group box: (caption, Left, Top in the box, visible), read afresh."""
+        box = self._box(caption)
+        box.clear_cache()
+        coords = self.pyatspi.DESKTOP_COORDS
+        bx, by = box.queryComponent().getPosition(coords)
+        found = []
+        for i in range(box.childCount):
+            label = box.getChildAtIndex(i)
+            if label is None or label.getRole() != self.pyatspi.ROLE_LABEL:
+                continue
+            x, y = label.queryComponent().getPosition(coords)
+            visible = label.getState().contains(self.pyatspi.STATE_VISIBLE)
+            found.append((label.name, x - bx, y - by, visible))
+        return found
+
+    def result_captions(self):
+        """The captions of the four result labels, None for a hidden one. A hidden label has no
+        place on the screen; it is the one hidden label of its box, the others being fixed texts."""
+        captions = {}
+        for name, (box, place) in RESULT_LABELS.items():
+            labels = self.labels(box)
+            shown = [text for text, x, y, visible in labels if visible and (x, y) == place]
+            hidden = [text for text, x, y, visible in labels if not visible]
+            check(len(shown) + len(hidden) == 1, f"{name}: expected one label at {place} or hidden in \"{box}\": {labels}")
+            captions[name] = shown[0] if shown else None
+        return captions
+
+    def tick_captions(self):
+        """The captions of the visible size labels under the axis, left to right."""
+        ticks = [(x, text) for text, x, y, visible in self.labels(CHART_BOX) if visible and y == TICK_LABEL_TOP]
+        return [text for x, text in sorted(ticks)]
+
+    def wait_for_results(self):
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while True:
+            captions = self.result_captions()
+            if all(c is not None for c in captions.values()):
+                return captions
+            if time.monotonic() > deadline:
+                raise Failure(f"the result labels did not all appear: {captions}")
+            time.sleep(0.1)
+
+
+# A number as the window writes it under Ukrainian settings: one decimal comma,
+# or the scientific form. "0,09,8" or "0.098" are what a conversion through the
+# C library's locale makes of it.
+WELL_FORMED_NUMBER = re.compile(r"-?(\d+,\d+|\d(,\d+)?E\d+)")
+
+
+def check_captions(got, expected, what):
+    for name, want in expected.items():
+        text = got[name]
+        number = text[2:-3] if text.startswith("= ") and text.endswith(" мм") else text
+        check(WELL_FORMED_NUMBER.fullmatch(number),
+              f"{what}: {name} shows \"{text}\", a corrupted number form (expected \"{want}\")")
+        check(text == want, f"{what}: {name} shows \"{text}\", expected \"{want}\"")
+
+
+# --------------------------------------------------------------------------- environment
+
+def ukrainian_decimal_point():
+    """Proves that the users' locale exists here: without it the program would run in "C" unnoticed."""
+    try:
+        locale.setlocale(locale.LC_ALL, UKRAINIAN)
+    except locale.Error:
+        raise Failure(f"{UKRAINIAN} is not generated on this machine: run scripts/setup") from None
+    try:
+        point = locale.localeconv()["decimal_point"]
+    finally:
+        locale.setlocale(locale.LC_ALL, "C")
+    check(point == ",", f"{UKRAINIAN} gives the decimal point \"{point}\", expected \",\"")
+    return point
 
 
 # --------------------------------------------------------------------------- checks
@@ -624,11 +806,179 @@ def flow_error_box(session):
     check(not any(w["name"] == ERROR_BOX_TITLE for w in session.windows()), "no second error box")
 
 
+def flow_captions(session):
+    """Under Ukrainian settings the result and size captions, read as a screen reader reads them,
+    carry the decimal comma once, in the fixed and in the scientific form."""
+    window = AccessibleWindow(session)
+    check(all(c is None for c in window.result_captions().values()), "the result labels are hidden at start")
+
+    # A result in scientific form: T = 123456789 - 0 with the 25 default sizes.
+    session.fill([(26, "Ivanenko"), (27, "0"), (28, "123456789")])
+    session.calculate()
+    check_captions(window.wait_for_results(), {
+        "Label95": "= 1,2345679E008 мм", "Label79": "= 20,454 мм", "Label80": "= 0,2041 мм", "Label81": "= 1,2245 мм",
+    }, "Dmin 0, Dmax 123456789")
+    # The axis spans 0 .. 123456789; the tick values k * 12345678.9 keep 8 digits.
+    ticks = ["0,00", "12345679,00", "24691358,00", "37037037,00", "49382716,00", "61728395,00",
+             "74074073,00", "86419752,00", "98765431,00", "1,1111111E08", "1,2345679E08"]
+    got = window.tick_captions()
+    check(got == ticks, f"Dmin 0, Dmax 123456789: the size labels read {got}, expected {ticks}")
+
+    # S below 0.1: the default limits and only D1..D15.
+    session.fill([(27, "20,00"), (28, "20,70")])
+    session.click(*checkbox_centre(16))
+    deadline = time.monotonic() + POLL_TIMEOUT
+    while any(c is not None for c in window.result_captions().values()):
+        check(time.monotonic() < deadline, "the results were not hidden after the inputs changed")
+        time.sleep(0.1)
+    session.calculate()
+    check_captions(window.wait_for_results(), {
+        "Label95": "= 0,700 мм", "Label79": "= 20,327 мм", "Label80": "= 0,0980 мм", "Label81": "= 0,5877 мм",
+    }, "D1..D15")
+    ticks = ["20,00", "20,07", "20,14", "20,21", "20,28", "20,35", "20,42", "20,49", "20,56", "20,63", "20,70"]
+    got = window.tick_captions()
+    check(got == ticks, f"D1..D15: the size labels read {got}, expected {ticks}")
+
+
+# The places a desktop looks for fonts; the program must need none of them.
+FONT_DIRS = ["/usr/share/fonts", "/usr/local/share/fonts",
+             os.path.expanduser("~/.fonts"), os.path.expanduser("~/.local/share/fonts")]
+
+# Run by unshare in a private mount namespace: an empty directory over each
+# font directory, proof that each looks empty, then the program.
+HIDE_FONTS = r"""
+empty=$1; shift
+while [ "$1" != "--" ]; do
+  mount --bind "$empty" "$1" || exit 97
+  [ -z "$(ls -A "$1")" ] || { echo "fonts still visible in $1" >&2; exit 98; }
+  shift
+done
+shift
+exec "$@"
+"""
+
+
+def window_difference(a, b):
+    """How two window pictures differ: the number of pixels and their bounding box."""
+    count, box = 0, None
+    for y, (row_a, row_b) in enumerate(zip(a, b)):
+        if row_a == row_b:
+            continue
+        for x in range(WINDOW_SIZE[0]):
+            if row_a[3 * x:3 * x + 3] != row_b[3 * x:3 * x + 3]:
+                count += 1
+                box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return f"{count} pixels differ, within x {box[0]}..{box[2]}, y {box[1]}..{box[3]}" if count else "identical"
+
+
+def window_pictures(session, reference=None):
+    """The start window and the window after one calculation with the defaults. With a reference,
+    each picture is taken once it matches, within a short time (a text cursor may blink)."""
+    def settled(what, index):
+        if reference is None:
+            time.sleep(0.5)
+            return session.shot().window_rows()
+        rows = None
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            rows = session.shot().window_rows()
+            if rows == reference[index]:
+                return rows
+            time.sleep(0.1)
+        path = os.path.join(session.artifacts, f"e2e-{session.name}-{what}.png")
+        session.save_png(path)
+        raise Failure(f"the {what} window differs with the font directories hidden: "
+                      f"{window_difference(reference[index], rows)} (picture: {path})")
+
+    start = settled("start", 0)
+    session.fill([(26, "Ivanenko")])
+    session.calculate()
+    session.wait_for(lambda s: s.chart(30, AXIS_Y) == BLACK, "the chart to be drawn")
+    # Away from every control, so that nothing shows the pointer's hover.
+    session.run("xdotool", "mousemove", "--sync", str(session.origin[0] + 700), str(session.origin[1] + 600))
+    session.wait_for(lambda s: s.chart(737, 220) == BLUE and s.chart(960, 220) == RED, "the markers")
+    return start, settled("calculated", 1)
+
+
+def flow_hidden_fonts(brv):
+    """The layout font goes with the program: with the system's font directories hidden, the start
+    window and a calculated chart are pixel for pixel the same."""
+    hidden = [d for d in FONT_DIRS if os.path.isdir(d)]
+    check("/usr/share/fonts" in hidden, "/usr/share/fonts does not exist: nothing to hide")
+    unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+    tried = subprocess.run(unshare + ["true"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    check(tried.returncode == 0,
+          f"{' '.join(unshare)} is not permitted on this machine ({tried.stderr.decode(errors='replace').strip()}); "
+          "this flow hides the font directories in a private mount namespace and needs root or user namespaces")
+    empty = tempfile.mkdtemp(prefix="brv-e2e-nofonts-")
+    try:
+        with Session(brv) as session:
+            session.name = "fonts-visible"
+            visible = window_pictures(session)
+        wrap = unshare + ["/bin/sh", "-c", HIDE_FONTS, "hide-fonts", empty] + hidden + ["--"]
+        with Session(brv, wrap=wrap) as session:
+            session.name = "fonts-hidden"
+            window_pictures(session, reference=visible)
+    finally:
+        os.rmdir(empty)
+
+
+def flow_qt_arguments(brv):
+    """Qt's own arguments: -display opens the window on that display without DISPLAY, and
+    -platform offscreen runs without any display."""
+    with Session(brv, args=["-display", "{display}"], display_env=False) as session:
+        session.name = "display-argument"
+        w = session.window
+        check((w["x"], w["y"], w["w"], w["h"]) == WINDOW_POS + WINDOW_SIZE,
+              f"with -display the window is {w['w']}x{w['h']} at {w['x']},{w['y']}")
+
+    env = dict(os.environ, LANG=UKRAINIAN, LC_ALL=UKRAINIAN)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        env.pop(name, None)
+    runtime_dir = tempfile.mkdtemp(prefix="brv-e2e-")
+    os.chmod(runtime_dir, 0o700)
+    env["XDG_RUNTIME_DIR"] = runtime_dir
+    try:
+        # Without a display and without arguments the program says so: the text looked for below.
+        refused = subprocess.run([brv], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=20)
+        said = refused.stderr.decode(errors="replace")
+        check(refused.returncode != 0 and "no display" in said,
+              f"without a display brv should refuse to start, but gave code {refused.returncode}: {said}")
+
+        with tempfile.TemporaryFile(dir=runtime_dir) as log:
+            proc = subprocess.Popen([brv, "-platform", "offscreen"], env=env, stdout=subprocess.DEVNULL, stderr=log,
+                                    preexec_fn=_die_with_parent)
+            try:
+                deadline = time.monotonic() + 2.5
+                while time.monotonic() < deadline and proc.poll() is None:
+                    time.sleep(0.1)
+                ended = proc.poll()
+            finally:
+                if proc.poll() is None:
+                    proc.terminate()
+                    try:
+                        proc.wait(timeout=5)
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
+                        proc.wait()
+            log.seek(0)
+            said = log.read().decode(errors="replace")
+            check(ended is None, f"brv -platform offscreen ended at start with code {ended}: {said}")
+            check("no display" not in said, f"brv -platform offscreen says: {said}")
+    finally:
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+
+# name: (flow, options of its session), or (flow, None) for a flow that starts
+# the program itself and takes its path.
 FLOWS = {
-    "start": flow_start,
-    "chart": flow_chart,
-    "sample_size": flow_sample_size,
-    "error_box": flow_error_box,
+    "start": (flow_start, {}),
+    "chart": (flow_chart, {}),
+    "sample_size": (flow_sample_size, {}),
+    "error_box": (flow_error_box, {}),
+    "captions": (flow_captions, {"accessible": True}),
+    "hidden_fonts": (flow_hidden_fonts, None),
+    "qt_arguments": (flow_qt_arguments, None),
 }
 
 
@@ -652,11 +1002,23 @@ def main(argv):
     if len(argv) != 3 or argv[2] not in FLOWS:
         print(__doc__.strip() + "\n\nflows: " + ", ".join(FLOWS), file=sys.stderr)
         return 2
+    flow, options = FLOWS[argv[2]]
+    if options and options.get("accessible") and os.environ.get("BRV_E2E_PRIVATE_BUS") != "1":
+        # The accessibility bus is announced on a session bus: a private one, as a desktop session has.
+        env = dict(os.environ, BRV_E2E_PRIVATE_BUS="1")
+        try:
+            os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + argv[1:], env)
+        except OSError as error:
+            raise Failure(f"cannot start dbus-run-session: {error}") from None
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    print(f'e2e: numeric locale: {UKRAINIAN} (decimal point "{ukrainian_decimal_point()}")', flush=True)
     started = time.monotonic()
-    with Session(argv[1]) as session:
-        session.name = argv[2]
-        FLOWS[argv[2]](session)
+    if options is None:
+        flow(os.path.abspath(argv[1]))
+    else:
+        with Session(argv[1], **options) as session:
+            session.name = argv[2]
+            flow(session)
     print(f"{argv[2]}: passed in {time.monotonic() - started:.1f} s")
     return 0
 
