@@ -28,6 +28,14 @@ struct CaseName {
     }
 };
 
+// The name of tick label k, "z0".."z10" (built by appending: GCC 12 at -O3
+// warns falsely, -Wrestrict, on "literal" + std::string).
+inline std::string TickLabel(int k) {
+    std::string name = "z";
+    name += std::to_string(k);
+    return name;
+}
+
 // The window's default texts: D1..D25, identification, Dmin, Dmax.
 inline const std::array<const char*, 28> DefaultTexts{
     "20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",

@@ -193,14 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrepareChart, PlacesEachTickLabelByItsHalfWidthAndShowsTheCaption) {
     CalcState s = StateWith(20.0, 20.7, 20.1, 20.6);
     ChartRun run;
-    for (int k = 0; k <= 10; ++k) run.view.widths["z" + std::to_string(k)] = 25;
+    for (int k = 0; k <= 10; ++k) run.view.widths[test::TickLabel(k)] = 25;
     run.Prepare(s);
 
     // A 25-pixel label sits 12 pixels left of its tick: Left = 16 + TickX - 12.
     const int lefts[] = {104, 195, 286, 377, 468, 558, 649, 740, 831, 922, 1013};
     std::vector<std::string> order;
     for (int k = 0; k <= 10; ++k) {
-        const std::string z = "z" + std::to_string(k);
+        const std::string z = test::TickLabel(k);
         EXPECT_EQ(run.view[z].Left, lefts[k]) << z;
         EXPECT_EQ(run.view[z].Top, 282) << z;
         order.push_back(z);

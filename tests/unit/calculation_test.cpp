@@ -45,7 +45,7 @@ TEST(Calculation, DefaultInputsWithAllSizes) {
     EXPECT_EQ(SizeToX(s, s.UpperLimit), 737);
 
     const char* labels[] = {"19,84", "19,96", "20,09", "20,21", "20,33", "20,45", "20,58", "20,70", "20,82", "20,94", "21,07"};
-    for (int k = 0; k <= 10; ++k) EXPECT_EQ(run.view["z" + std::to_string(k)].Caption, labels[k]) << "z" << k;
+    for (int k = 0; k <= 10; ++k) EXPECT_EQ(run.view[test::TickLabel(k)].Caption, labels[k]) << "z" << k;
 
     EXPECT_EQ(run.view["Label82"].Left, 489);
     EXPECT_EQ(run.view["Label99"].Left, 442);
@@ -72,7 +72,7 @@ TEST(Calculation, DefaultInputsWithFifteenSizes) {
     EXPECT_EQ(s.AxisMin, 20.00);
     EXPECT_EQ(s.AxisMax, 20.70);
     const char* labels[] = {"20,00", "20,07", "20,14", "20,21", "20,28", "20,35", "20,42", "20,49", "20,56", "20,63", "20,70"};
-    for (int k = 0; k <= 10; ++k) EXPECT_EQ(run.view["z" + std::to_string(k)].Caption, labels[k]) << "z" << k;
+    for (int k = 0; k <= 10; ++k) EXPECT_EQ(run.view[test::TickLabel(k)].Caption, labels[k]) << "z" << k;
     EXPECT_EQ(run.view["Label82"].Left, 566);
     EXPECT_EQ(run.view["Label99"].Left, 519);
     EXPECT_FALSE(run.view.Visible("Label84"));
