@@ -23,4 +23,14 @@ const std::vector<ChartControl>& ChartControls() {
     return controls;
 }
 
+const std::vector<ChartControl>& ResultValueLabels() {
+    static const std::vector<ChartControl> labels{
+        {"Label95", false, 120, 45, 20, "= 0,999 мм", FontClass::Large},
+        {"Label79", false, 89, 48, 20, "= 52,512 мм", FontClass::Large},
+        {"Label80", false, 151, 56, 20, "= 0,9999 мм", FontClass::Large},
+        {"Label81", false, 123, 48, 20, "= 0,9999 мм", FontClass::Large},
+    };
+    return labels;
+}
+
 }  // namespace brv

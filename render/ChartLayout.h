@@ -16,7 +16,7 @@ constexpr int ChartImageWidth = 1129, ChartImageHeight = 505;
 
 struct ChartControl {
     std::string Name;
-    bool Picture;        // Image4, the scatter-field symbol; the others are labels
+    bool Picture;           // Image4, the scatter-field symbol; the others are labels
     int Left, Top, Height;  // a label's width follows its caption; the picture is 52 x 13
     std::string Caption;    // UTF-8; empty for the picture
     FontClass Size;
@@ -24,5 +24,10 @@ struct ChartControl {
 
 // z0..z10, Label82, Label83, Label84, Label85, Label86, Label87, Label99, Image4.
 const std::vector<ChartControl>& ChartControls();
+
+// The four labels of the results box that show the calculated values, each
+// placed in its own inner box: Label95 (T), Label79 (mean), Label80 (S) and
+// Label81 (6S), with their layout captions.
+const std::vector<ChartControl>& ResultValueLabels();
 
 }  // namespace brv

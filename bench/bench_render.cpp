@@ -1,0 +1,106 @@
+// Timings of the chart renderer that brv-report runs once per batch: the
+// view's cost in a calculation (measured or numbers only), the chart image
+// with its captions, and the PNG file, side by side with Qt's default PNG
+// writing of the same image.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "calc/Calculate.h"
+#include "chart/Canvas.h"
+#include "common/CalcState.h"
+#include "input/InputFields.h"
+#include "render/ChartImage.h"
+#include "render/ChartLayout.h"
+#include "render/ChartPng.h"
+#include "render/ChartView.h"
+#include "render/Fonts.h"
+
+namespace {
+
+using namespace brv;
+
+// The window's default texts (D1..D25, identification typed in, Dmin, Dmax).
+const std::array<std::u32string, 28> FormTexts{U"20,10", U"20,20", U"20,20", U"20,30", U"20,30",    U"20,30", U"20,35",
+                                               U"20,35", U"20,35", U"20,35", U"20,40", U"20,40",    U"20,40", U"20,45",
+                                               U"20,45", U"20,45", U"20,50", U"20,50", U"20,60",    U"20,60", U"20,70",
+                                               U"20,75", U"20,80", U"21,00", U"20,55", U"Партія 7", U"20,00", U"20,70"};
+
+class FormFields : public InputFields {
+public:
+    FormFields() { color_.fill(clWindow); }
+    std::u32string Text(int f) const override { return FormTexts[static_cast<std::size_t>(f - 1)]; }
+    bool Enabled(int) const override { return true; }
+    TColor Color(int f) const override { return color_[static_cast<std::size_t>(f)]; }
+    void SetColor(int f, TColor c) override { color_[static_cast<std::size_t>(f)] = c; }
+
+private:
+    std::array<TColor, 29> color_{};
+};
+
+// One batch on a reused view: reset, then the whole calculation.
+void CalculationOnView(benchmark::State& state, ChartView::Widths widths) {
+    CalcState calc;
+    FormFields fields;
+    Canvas image(ChartImageWidth, ChartImageHeight);
+    ChartView view(widths);
+    for (auto _ : state) {
+        view.Reset();
+        Calculate(calc, fields, image, view, ",");
+        benchmark::DoNotOptimize(image.Bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(CalculationOnView, numbers_only, ChartView::Widths::NumbersOnly);
+BENCHMARK_CAPTURE(CalculationOnView, measured, ChartView::Widths::Measured);
+
+struct DefaultChart {
+    Canvas Image{ChartImageWidth, ChartImageHeight};
+    ChartView View;
+    DefaultChart() {
+        CalcState calc;
+        FormFields fields;
+        Calculate(calc, fields, Image, View, ",");
+    }
+};
+
+void RenderChartImage(benchmark::State& state) {
+    DefaultChart chart;
+    for (auto _ : state) {
+        QImage image = ChartImage(chart.Image, chart.View);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(RenderChartImage)->Unit(benchmark::kMicrosecond);
+
+void WritePng(benchmark::State& state, bool ours) {
+    DefaultChart chart;
+    const QImage image = ChartImage(chart.Image, chart.View);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chart.png");
+    for (auto _ : state) {
+        const bool written = ours ? WriteChartPng(image, path) : image.save(path, "png");
+        if (!written) state.SkipWithError("the PNG could not be written");
+    }
+}
+BENCHMARK_CAPTURE(WritePng, chart_png, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WritePng, qt_default_png, false)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseLayoutFontOnly();
+    QGuiApplication app(argc, argv);
+    LoadLayoutFont();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
