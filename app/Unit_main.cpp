@@ -5,8 +5,12 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/FieldHints.h"
+#include "app/WindowCommands.h"
 #include "calc/Calculate.h"
+#include "input/ReadInputs.h"
 #include "render/ChartLayout.h"
 #include "resources/Pictures.h"
 
@@ -72,6 +76,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     BuildLayout();
     BindEvents();
     FormCreate();
+    NameForScreenReaders();
+    commands_ = new brv::WindowCommands(*this);
     move(WindowLeft, WindowTop);
     resize(WindowWidth, WindowHeight);
 }
@@ -199,15 +205,13 @@ void TForm1::BuildLayout() {
 
 void TForm1::BindEvents() {
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { brv::RunHandler([this] { BitBtn1Click(); }); });
-#define BRV_BIND_EDIT_CHANGE(n) \
-    connect(Edit(n), &QLineEdit::textChanged, this, [this] { brv::RunHandler([this] { Edit##n##Change(); }); });
+#define BRV_BIND_EDIT_CHANGE(n) connect(Edit(n), &QLineEdit::textChanged, this, [this] { brv::RunHandler([this] { Edit##n##Change(); }); });
     BRV_EDIT_NUMBERS(BRV_BIND_EDIT_CHANGE)
 #undef BRV_BIND_EDIT_CHANGE
     // toggled fires for changes made by code as well, as the cascade relies on.
-#define BRV_BIND_CHECKBOX_CLICK(n)                                                             \
-    connect(static_cast<QCheckBox*>(Control("CheckBox" #n)), &QCheckBox::toggled, this, [this] { \
-        brv::RunHandler([this] { CheckBox##n##Click(); });                                     \
-    });
+#define BRV_BIND_CHECKBOX_CLICK(n)                                                      \
+    connect(static_cast<QCheckBox*>(Control("CheckBox" #n)), &QCheckBox::toggled, this, \
+            [this] { brv::RunHandler([this] { CheckBox##n##Click(); }); });
     BRV_CHECKBOX_NUMBERS(BRV_BIND_CHECKBOX_CLICK)
 #undef BRV_BIND_CHECKBOX_CLICK
 }
@@ -219,8 +223,9 @@ void TForm1::FormCreate() {
         OptionalChecks[static_cast<std::size_t>(i)] = static_cast<QCheckBox*>(Control("CheckBox" + std::to_string(15 + i)));
         OptionalEdits[static_cast<std::size_t>(i)] = Edit(15 + i);
     }
-    for (const char* n : {"z0", "z1", "z2", "z3", "z4", "z5", "z6", "z7", "z8", "z9", "z10", "Label79", "Label80", "Label81", "Label82",
-                          "Label84", "Label85", "Label86", "Label87", "Label95", "Label99"})
+    for (const char* n :
+         {"z0",      "z1",      "z2",      "z3",      "z4",      "z5",      "z6",      "z7",      "z8",      "z9",     "z10",
+          "Label79", "Label80", "Label81", "Label82", "Label84", "Label85", "Label86", "Label87", "Label95", "Label99"})
         ResultLabels.push_back(static_cast<TLabel*>(Control(n)));
 }
 
@@ -229,6 +234,8 @@ void TForm1::showEvent(QShowEvent* event) {
     if (placed_) return;
     placed_ = true;
     Edit(1)->setFocus();
+    // As when Tab brings the focus: the first reading typed replaces the sample text.
+    Edit(1)->selectAll();
     // Once a window manager has framed the window, make the outer size the designed one.
     QTimer::singleShot(0, this, [this] {
         const QRect frame = frameGeometry(), inner = geometry();
@@ -246,10 +253,20 @@ void TForm1::BitBtn1Click() {
         QWidget* image;
         ~Repaint() { image->update(); }
     } repaint{image3_};
+    commands_->SetResultsShown(false);
     brv::Calculate(state_, *this, image3_->canvas(), *this, separator.toStdString());
+    // Reached only when no fault ended the calculation.
+    commands_->SetResultsShown(InputsPassed());
+}
+
+bool TForm1::InputsPassed() const {
+    // The gate of the reading: every number field read is a number and the identification is not empty.
+    const bool numbers = std::all_of(state_.ParseCodes.begin(), state_.ParseCodes.end(), [](std::int32_t code) { return code == 0; });
+    return numbers && Edit(brv::IdentificationField)->Color() != brv::InvalidFieldColor;
 }
 
 void TForm1::ClearResults() {
+    commands_->SetResultsShown(false);
     image3_->canvas().FillRect(0, 0, image3_->width(), image3_->height());
     image3_->update();
     for (TLabel* label : ResultLabels) label->hide();
@@ -272,19 +289,32 @@ void TForm1::CheckBoxClick(int k) {
         for (std::size_t j = 1; j <= static_cast<std::size_t>(k); ++j) {
             OptionalChecks[j]->setChecked(true);
             OptionalEdits[j]->setEnabled(true);
-            OptionalEdits[j]->SetColor(brv::clWhite);
+            SetColor(static_cast<int>(15 + j), brv::clWhite);
         }
     } else {
         for (std::size_t j = static_cast<std::size_t>(k); j <= 10; ++j) {
             OptionalChecks[j]->setChecked(false);
             OptionalEdits[j]->setEnabled(false);
-            OptionalEdits[j]->SetColor(brv::clBtnFace);
+            SetColor(static_cast<int>(15 + j), brv::clBtnFace);
             OptionalEdits[j]->setText(QString());
         }
     }
 }
 
 TEdit* TForm1::Edit(int number) const { return edits_[static_cast<std::size_t>(number)]; }
+QCheckBox* TForm1::CheckBox(int number) const { return OptionalChecks[static_cast<std::size_t>(number - 15)]; }
+
+void TForm1::NameForScreenReaders() {
+    for (int field = 1; field <= 28; ++field) Edit(field)->setAccessibleName(brv::FieldName(field));
+    for (int number = 16; number <= 25; ++number)
+        CheckBox(number)->setAccessibleName(brv::FieldName(number) + QString::fromUtf8(" у вибірці"));
+    // A result label reads "= 0,700 мм"; the description says of what.
+    const std::pair<const char*, const char*> results[] = {{"Label95", "Поле допуску T = Dmax − Dmin"},
+                                                           {"Label79", "Середнє арифметичне значення"},
+                                                           {"Label80", "Середньоквадратичне відхилення S"},
+                                                           {"Label81", "Сумарна похибка оброблення, поле розсіювання 6S"}};
+    for (const auto& [name, description] : results) Control(name)->setAccessibleDescription(QString::fromUtf8(description));
+}
 
 QWidget* TForm1::Control(std::string_view name) const {
     QWidget* control = controls_.value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), nullptr);
@@ -316,4 +346,16 @@ std::u32string TForm1::Text(int field) const {
 }
 bool TForm1::Enabled(int field) const { return Edit(field)->isEnabled(); }
 brv::TColor TForm1::Color(int field) const { return Edit(field)->Color(); }
-void TForm1::SetColor(int field, brv::TColor color) { Edit(field)->SetColor(color); }
+void TForm1::SetColor(int field, brv::TColor color) {
+    TEdit* edit = Edit(field);
+    edit->SetColor(color);
+    // The tooltip belongs to the red state: it says why, and goes with it.
+    edit->setToolTip(color == brv::InvalidFieldColor ? WhyInvalid(field) : QString());
+}
+
+QString TForm1::WhyInvalid(int field) const {
+    if (field == brv::IdentificationField) return brv::EmptyIdentificationHint();
+    // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
+    const int slot = field < brv::IdentificationField ? field : field - 1;
+    return brv::NumberHint(Text(field), state_.ParseCodes[static_cast<std::size_t>(slot)]);
+}

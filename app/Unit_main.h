@@ -15,10 +15,15 @@
 #include "input/InputFields.h"
 
 class QScrollArea;
+namespace brv {
+class WindowCommands;
+}
 
 // The fields with a change handler and the check boxes with a click handler.
-#define BRV_EDIT_NUMBERS(X) \
-    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28)
+#define BRV_EDIT_NUMBERS(X)                                                                                                           \
+    X(1)                                                                                                                              \
+    X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) \
+        X(25) X(26) X(27) X(28)
 #define BRV_CHECKBOX_NUMBERS(X) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25)
 
 class TForm1 : public QWidget, public brv::ResultView, public brv::InputFields {
@@ -42,6 +47,11 @@ public:
 
     const brv::CalcState& State() const { return state_; }
     brv::TChartImage* Image3() const { return image3_; }
+    brv::TEdit* Edit(int number) const;
+    QCheckBox* CheckBox(int number) const;  // 16..25
+    QWidget* Control(std::string_view name) const;
+    // Menus, shortcuts, files, paste and Enter beyond the layout.
+    brv::WindowCommands& Commands() const { return *commands_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,8 +61,11 @@ private:
     void BindEvents();
     // The cascade of the optional rows; k = 1..10 for CheckBox16..CheckBox25.
     void CheckBoxClick(int k);
-    brv::TEdit* Edit(int number) const;
-    QWidget* Control(std::string_view name) const;
+    void NameForScreenReaders();
+    // True when the last reading let the calculation go on.
+    bool InputsPassed() const;
+    // Why a field just painted InvalidFieldColor is wrong.
+    QString WhyInvalid(int field) const;
 
     // brv::ResultView
     void SetCaption(std::string_view control, const std::string& caption) override;
@@ -76,6 +89,7 @@ private:
     std::array<brv::TEdit*, 29> edits_{};
     QHash<QString, QWidget*> controls_;
     bool placed_ = false;
+    brv::WindowCommands* commands_ = nullptr;
 
     // Control lists, filled by FormCreate; slots 1..10.
     std::array<QCheckBox*, 11> OptionalChecks{};

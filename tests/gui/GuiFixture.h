@@ -13,6 +13,7 @@
 
 #include "app/Platform.h"
 #include "app/Unit_main.h"
+#include "app/WindowCommands.h"
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -27,7 +28,14 @@ class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RecordedErrors().clear();
+        messages.clear();
         form = std::make_unique<TForm1>();
+        // No modal dialog may stop a test: a file dialog fails it, messages are recorded.
+        form->Commands().SetFileChooser([](QWidget*, const FileRequest& request) {
+            ADD_FAILURE() << "unexpected file dialog \"" << request.Caption.toStdString() << '"';
+            return QString();
+        });
+        form->Commands().SetMessageReporter([this](QWidget*, const QString& message) { messages.push_back(message); });
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -59,6 +67,7 @@ protected:
     QImage ChartOnScreen() const { return form->Image3()->grab().toImage(); }
 
     std::unique_ptr<TForm1> form;
+    std::vector<QString> messages;  // what the window's message box would have shown
 };
 
 }  // namespace brv::gui

@@ -1,0 +1,34 @@
+#pragma once
+// One batch of the window's fields in brv-report's row format,
+// identification;Dmin;Dmax;D1;...;Dn: read through brv-report's reader and
+// the window's number rule, and written so that reading it gives the same
+// fields again.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+namespace brv {
+
+struct MeasurementTexts {
+    QString Identification;
+    QString LowerLimit, UpperLimit;
+    QStringList Sizes;  // D1..Dn, 15 <= n <= 25
+    bool operator==(const MeasurementTexts&) const = default;
+};
+
+// The one batch of the file at `path`, or a message that says what is wrong
+// and where (line and cell): the file cannot be read, the reader refuses
+// it, it holds no batch or more than one, or a number cell is not a number
+// by the window's rule. Line breaks in the identification become blanks.
+std::variant<MeasurementTexts, QString> ReadMeasurements(const QString& path);
+
+// Why the texts cannot be saved so that they open again (an empty
+// identification, a number field that is not a number), or an empty string.
+QString WhyNotSavable(const MeasurementTexts& texts);
+
+// A header row and the batch's row, cells separated by ';' and quoted where
+// needed, UTF-8.
+QByteArray MeasurementsFileText(const MeasurementTexts& texts);
+
+}  // namespace brv

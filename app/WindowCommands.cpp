@@ -1,0 +1,321 @@
+#include "WindowCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "app/PastedLines.h"
+#include "app/ResultsText.h"
+#include "app/SuggestedFileName.h"
+#include "app/Unit_main.h"
+#include "input/ReadInputs.h"
+
+namespace brv {
+namespace {
+
+constexpr int LastSizeField = 25;
+const char* const MeasurementsFilter = "Вимірювання (*.csv *.txt);;Усі файли (*)";
+
+QString DefaultChooser(QWidget* parent, const FileRequest& request) {
+    if (request.Kind == FileRequest::Kind::Open)
+        return QFileDialog::getOpenFileName(parent, request.Caption, request.Suggested, request.Filter);
+    return QFileDialog::getSaveFileName(parent, request.Caption, request.Suggested, request.Filter);
+}
+
+void DefaultReporter(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ApplicationTitle), message, QMessageBox::Ok, parent);
+    box.setAccessibleDescription(message);
+    box.exec();
+}
+
+// The one local file a drag brings, or an empty string.
+QString DroppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return {};
+    const QList<QUrl> urls = mime->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
+
+bool IsEnter(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QString DecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+}  // namespace
+
+WindowCommands::WindowCommands(TForm1& form)
+    : QObject(&form),
+      form_(form),
+      chooser_(DefaultChooser),
+      reporter_(DefaultReporter),
+      today_([] { return QDate::currentDate(); }),
+      directory_(QDir::homePath()) {
+    copyChart_ = NewAction("CopyChartAction", QStringLiteral("Копіювати графік"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+                           &WindowCommands::CopyChart);
+    saveChart_ = NewAction("SaveChartAction", QStringLiteral("Зберегти графік…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                           &WindowCommands::SaveChart);
+    copyResults_ = NewAction("CopyResultsAction", QStringLiteral("Копіювати результати"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+                             &WindowCommands::CopyResults);
+    openMeasurements_ = NewAction("OpenMeasurementsAction", QStringLiteral("Відкрити вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                                  &WindowCommands::OpenMeasurements);
+    saveMeasurements_ = NewAction("SaveMeasurementsAction", QStringLiteral("Зберегти вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                  &WindowCommands::SaveMeasurements);
+    SetResultsShown(false);
+
+    chartMenu_ = new QMenu(&form_);
+    chartMenu_->setObjectName("ChartMenu");
+    chartMenu_->addActions({copyChart_, saveChart_, copyResults_});
+    areaMenu_ = new QMenu(&form_);
+    areaMenu_->setObjectName("MeasurementsMenu");
+    areaMenu_->addActions({openMeasurements_, saveMeasurements_});
+
+    // Context menus and drops reach the client area from every control that has no use for them.
+    QWidget* client = form_.findChild<QWidget*>("ClientArea");
+    client->setAcceptDrops(true);
+    client->installEventFilter(this);
+    for (int field = 1; field <= UpperLimitField; ++field) form_.Edit(field)->installEventFilter(this);
+    form_.findChild<QPushButton*>("BitBtn1")->installEventFilter(this);
+}
+
+QAction* WindowCommands::NewAction(const char* name, const QString& text, const QKeySequence& shortcut, void (WindowCommands::*slot)()) {
+    auto* action = new QAction(text, &form_);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, slot);
+    form_.addAction(action);  // a window shortcut
+    return action;
+}
+
+void WindowCommands::SetResultsShown(bool shown) {
+    // Every keystroke clears the results: change the entries only when it matters.
+    if (resultsShown_ == shown) return;
+    resultsShown_ = shown;
+    for (QAction* action : {copyChart_, saveChart_, copyResults_}) action->setEnabled(shown);
+}
+
+QImage WindowCommands::ChartArea() const {
+    const QRect area = form_.Image3()->geometry();
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    form_.Image3()->parentWidget()->render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
+    return image;
+}
+
+MeasurementTexts WindowCommands::Fields() const {
+    MeasurementTexts texts;
+    texts.Identification = form_.Edit(IdentificationField)->text();
+    texts.LowerLimit = form_.Edit(LowerLimitField)->text();
+    texts.UpperLimit = form_.Edit(UpperLimitField)->text();
+    for (int field = 1; field <= LastSizeField && form_.Edit(field)->isEnabled(); ++field) texts.Sizes.append(form_.Edit(field)->text());
+    return texts;
+}
+
+QString WindowCommands::ResultsText() const {
+    ResultCaptions captions;
+    const char* const labels[] = {"Label95", "Label79", "Label80", "Label81"};
+    for (std::size_t i = 0; i < captions.size(); ++i) captions[i] = static_cast<QLabel*>(form_.Control(labels[i]))->text();
+    return brv::ResultsText(Fields(), form_.State(), captions, DecimalSeparator());
+}
+
+void WindowCommands::CopyChart() {
+    if (copyChart_->isEnabled()) QGuiApplication::clipboard()->setImage(ChartArea());
+}
+
+void WindowCommands::CopyResults() {
+    if (copyResults_->isEnabled()) QGuiApplication::clipboard()->setText(ResultsText());
+}
+
+void WindowCommands::SaveChart() {
+    if (!saveChart_->isEnabled()) return;
+    // Taken before the dialog, which may cover the chart.
+    const QImage chart = ChartArea();
+    const QString path = ChooseSavePath(QStringLiteral("Зберегти графік"), QStringLiteral("Зображення PNG (*.png)"), QStringLiteral("png"));
+    if (!path.isEmpty()) WriteFile(path, [&chart](QIODevice& file) { return chart.save(&file, "PNG"); });
+}
+
+void WindowCommands::OpenMeasurements() {
+    const QString path = chooser_(
+        &form_, {FileRequest::Kind::Open, QStringLiteral("Відкрити вимірювання"), directory_, QString::fromUtf8(MeasurementsFilter)});
+    if (!path.isEmpty()) OpenMeasurementsFile(path);
+}
+
+bool WindowCommands::OpenMeasurementsFile(const QString& path) {
+    const auto read = ReadMeasurements(path);
+    if (const auto* message = std::get_if<QString>(&read)) {
+        reporter_(&form_, *message);
+        return false;
+    }
+    directory_ = QFileInfo(path).absolutePath();
+    ApplyFields(std::get<MeasurementTexts>(read));
+    return true;
+}
+
+void WindowCommands::ApplyFields(const MeasurementTexts& texts) {
+    const int n = static_cast<int>(texts.Sizes.size());
+    // The cascade switches rows off below n and on up to n, as clicks on the boxes would.
+    if (n < LastSizeField) form_.CheckBox(n + 1)->setChecked(false);
+    if (n >= FirstOptionalField) form_.CheckBox(n)->setChecked(true);
+    for (int field = 1; field <= n; ++field) form_.Edit(field)->setText(texts.Sizes[field - 1]);
+    form_.Edit(LowerLimitField)->setText(texts.LowerLimit);
+    form_.Edit(UpperLimitField)->setText(texts.UpperLimit);
+    form_.Edit(IdentificationField)->setText(texts.Identification);
+}
+
+void WindowCommands::SaveMeasurements() {
+    const MeasurementTexts texts = Fields();
+    if (const QString why = WhyNotSavable(texts); !why.isEmpty()) {
+        reporter_(&form_, why);
+        return;
+    }
+    const QString path =
+        ChooseSavePath(QStringLiteral("Зберегти вимірювання"), QString::fromUtf8(MeasurementsFilter), QStringLiteral("csv"));
+    if (path.isEmpty()) return;
+    const QByteArray bytes = MeasurementsFileText(texts);
+    WriteFile(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+}
+
+QString WindowCommands::SuggestedPath(const QString& extension) const {
+    return QDir(directory_).filePath(SuggestedFileName(form_.Edit(IdentificationField)->text(), today_(), extension));
+}
+
+QString WindowCommands::ChooseSavePath(const QString& caption, const QString& filter, const QString& extension) {
+    QString path = chooser_(&form_, {FileRequest::Kind::Save, caption, SuggestedPath(extension), filter});
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + extension;
+    return path;
+}
+
+bool WindowCommands::WriteFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && write(file) && file.commit();
+    if (!written) {
+        reporter_(&form_, QStringLiteral("Не вдалося зберегти файл «") + QDir::toNativeSeparators(path) + QStringLiteral("»: ") +
+                              file.errorString() + QLatin1Char('.'));
+        return false;
+    }
+    directory_ = QFileInfo(path).absolutePath();
+    return true;
+}
+
+int WindowCommands::FieldOf(QObject* object) const {
+    for (int field = 1; field <= UpperLimitField; ++field)
+        if (form_.Edit(field) == object) return field;
+    return 0;
+}
+
+bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return HandleDrop(event);
+        case QEvent::ContextMenu:
+            if (const int field = FieldOf(watched)) {
+                ShowFieldMenu(field, static_cast<QContextMenuEvent*>(event));
+            } else if (watched->objectName() == QLatin1String("ClientArea")) {
+                ShowAreaMenu(static_cast<QContextMenuEvent*>(event));
+            } else {
+                return false;
+            }
+            return true;
+        case QEvent::KeyPress: {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                if (!IsEnter(key)) return false;
+                // Pressed by Enter as by Space; a held key does not repeat the calculation.
+                if (!key.isAutoRepeat()) button->click();
+                return true;
+            }
+            const int field = FieldOf(watched);
+            if (field == 0) return false;
+            if (key.matches(QKeySequence::Paste)) return Paste(field, QGuiApplication::clipboard()->text());
+            if (!IsEnter(key)) return false;
+            MoveOnFrom(field);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool WindowCommands::HandleDrop(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = DroppedFile(drop->mimeData());
+    if (path.isEmpty()) return false;  // text dropped on an edit box stays the edit box's
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) OpenMeasurementsFile(path);
+    return true;
+}
+
+bool WindowCommands::Paste(int field, const QString& text) {
+    if (!HasLineBreak(text)) return false;
+    const QStringList lines = PastedLines(text);
+    TEdit* edit = form_.Edit(field);
+    if (lines.size() == 1 || field > LastSizeField) {
+        // One cell, or a field that takes one value: the line breaks go.
+        edit->insert(lines.join(QLatin1Char(' ')));
+        return true;
+    }
+    // A column fills this size field and those below it, one line each, up to D25.
+    const int last = std::min(LastSizeField, field + static_cast<int>(lines.size()) - 1);
+    if (!form_.Edit(last)->isEnabled()) form_.CheckBox(last)->setChecked(true);
+    for (int k = field; k <= last; ++k) form_.Edit(k)->setText(lines[k - field]);
+    return true;
+}
+
+void WindowCommands::ShowFieldMenu(int field, QContextMenuEvent* event) {
+    TEdit* edit = form_.Edit(field);
+    QMenu* menu = edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction* paste = menu->findChild<QAction*>("edit-paste")) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, edit, [this, field, edit] {
+            if (!Paste(field, QGuiApplication::clipboard()->text())) edit->paste();
+        });
+    }
+    menu->popup(event->globalPos());
+}
+
+void WindowCommands::ShowAreaMenu(QContextMenuEvent* event) {
+    QWidget* chart = form_.Image3();
+    const QRect chartArea(chart->mapTo(&form_, QPoint(0, 0)), chart->size());
+    const bool onChart = chartArea.contains(form_.mapFromGlobal(event->globalPos()));
+    (onChart ? chartMenu_ : areaMenu_)->popup(event->globalPos());
+}
+
+void WindowCommands::MoveOnFrom(int field) {
+    QWidget* next = nullptr;
+    if (field <= LastSizeField) {
+        int k = field + 1;
+        while (k <= LastSizeField && !form_.Edit(k)->isEnabled()) ++k;
+        next = form_.Edit(k <= LastSizeField ? k : LowerLimitField);
+    } else if (field == LowerLimitField) {
+        next = form_.Edit(UpperLimitField);
+    } else if (field == UpperLimitField) {
+        next = form_.Edit(IdentificationField);
+    } else {
+        next = form_.findChild<QPushButton*>("BitBtn1");
+    }
+    next->setFocus(Qt::OtherFocusReason);
+    // A reading typed next replaces the field's text, as after Tab.
+    if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
+}
+
+}  // namespace brv

@@ -1,0 +1,104 @@
+#pragma once
+// What the window offers beyond its layout, each only when the user asks:
+// the chart and the results out (context menu on the chart, shortcuts), a
+// batch file of measurements in and out (context menu of the free area,
+// shortcuts, a file dropped on the window), a column pasted into the size
+// fields, and Enter moving on through the fields as a gauge's data button
+// does. File dialogs and messages go through replaceable functions, so that
+// tests never meet a modal dialog.
+#include <QDate>
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "app/MeasurementsFile.h"
+
+class QAction;
+class QContextMenuEvent;
+class QEvent;
+class QImage;
+class QMenu;
+class QMimeData;
+class QPoint;
+class QWidget;
+class TForm1;
+
+namespace brv {
+
+struct FileRequest {
+    enum class Kind { Open, Save } Kind;
+    QString Caption;
+    QString Suggested;  // Open: a directory; Save: a path with the suggested name
+    QString Filter;
+};
+// The chosen path, or an empty string when the user cancels.
+using FileChooser = std::function<QString(QWidget* parent, const FileRequest& request)>;
+using MessageReporter = std::function<void(QWidget* parent, const QString& message)>;
+
+class WindowCommands : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the entries and menus and watches the form's controls.
+    explicit WindowCommands(TForm1& form);
+
+    void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+    void SetMessageReporter(MessageReporter reporter) { reporter_ = std::move(reporter); }
+    // Today's date for suggested file names.
+    void SetToday(std::function<QDate()> today) { today_ = std::move(today); }
+
+    // The entries that export results are enabled only while results are shown.
+    void SetResultsShown(bool shown);
+
+    // The chart area as the window shows it: Image3 with the captions over it.
+    QImage ChartArea() const;
+    // The results on screen as "name<TAB>value" rows.
+    QString ResultsText() const;
+    // The fields in use as a batch.
+    MeasurementTexts Fields() const;
+
+    void CopyChart();
+    void SaveChart();
+    void CopyResults();
+    void OpenMeasurements();
+    void SaveMeasurements();
+    // Sets the fields from the batch file at `path` as if typed; a bad file
+    // changes nothing and is reported. False when nothing was opened.
+    bool OpenMeasurementsFile(const QString& path);
+    // Sets the fields and the optional rows through the window's own handlers.
+    void ApplyFields(const MeasurementTexts& texts);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* NewAction(const char* name, const QString& text, const QKeySequence& shortcut, void (WindowCommands::*slot)());
+    int FieldOf(QObject* object) const;
+    // A paste of text with line breaks into `field`; false leaves the paste to the edit box.
+    bool Paste(int field, const QString& text);
+    void ShowFieldMenu(int field, QContextMenuEvent* event);
+    void MoveOnFrom(int field);
+    bool HandleDrop(QEvent* event);
+    void ShowAreaMenu(QContextMenuEvent* event);
+    QString SuggestedPath(const QString& extension) const;
+    QString ChooseSavePath(const QString& caption, const QString& filter, const QString& extension);
+    bool WriteFile(const QString& path, const std::function<bool(class QIODevice&)>& write);
+
+    TForm1& form_;
+    QMenu* chartMenu_ = nullptr;
+    QMenu* areaMenu_ = nullptr;
+    QAction* copyChart_ = nullptr;
+    QAction* saveChart_ = nullptr;
+    QAction* copyResults_ = nullptr;
+    QAction* openMeasurements_ = nullptr;
+    QAction* saveMeasurements_ = nullptr;
+    FileChooser chooser_;
+    MessageReporter reporter_;
+    std::function<QDate()> today_;
+    QString directory_;  // where the last file was opened or saved
+    std::optional<bool> resultsShown_;
+};
+
+}  // namespace brv
