@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""brv-report as its users run it: a table of input files with the output
+lines, the messages on standard error and the exit status they must give.
+
+    brv_report_test.py BRV_REPORT
+
+Each case writes its files into a fresh directory and runs the program there
+under Ukrainian regional settings (LANG=uk_UA.UTF-8) without a display.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+DEFAULT_25 = ["20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",
+              "20,40", "20,40", "20,40", "20,45", "20,45", "20,45", "20,50", "20,50", "20,60", "20,60",
+              "20,70", "20,75", "20,80", "21,00", "20,55"]
+DEFAULT_15 = DEFAULT_25[:15]
+
+
+def row(ident, dmin, dmax, sizes, sep=";"):
+    return sep.join([ident, dmin, dmax] + list(sizes))
+
+
+# The block of the window's default batch with 25 sizes, as the window's captions read.
+BLOCK_25 = [
+    "Іванов",
+    "  Джерело: b.csv, рядок 3",
+    "  Розміри D1…D25, мм: " + " ".join(DEFAULT_25),
+    "  Dmin = 20,00 мм, Dmax = 20,70 мм",
+    "  Поле допуску T = 0,700 мм",
+    "  Середнє арифметичне значення = 20,454 мм",
+    "  Середньоквадратичне відхилення S = 0,2041 мм",
+    "  Сумарна похибка оброблення 6S = 1,2245 мм",
+    "  Межі поля розсіювання D̄ ± 3S: 19,842 … 21,066 мм",
+]
+CAPTIONS_15 = ["  Поле допуску T = 0,700 мм", "  Середнє арифметичне значення = 20,327 мм",
+               "  Середньоквадратичне відхилення S = 0,0980 мм", "  Сумарна похибка оброблення 6S = 0,5877 мм"]
+
+# name, files {name: bytes or str}, arguments, expected exit status,
+# lines that must be in stdout (in this order), exact stderr lines (None: not checked), stdin
+CASES = [
+    ("rows with a header and a comment, comma and point",
+     {"b.csv": "# виміри\nІдентифікація;Dmin;Dmax;D1\n" + row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n"
+               + row("Петренко", "20.00", "20.70", [s.replace(",", ".") for s in DEFAULT_15]) + "\n"},
+     ["b.csv"], 0, BLOCK_25 + ["Петренко", "  Джерело: b.csv, рядок 4"] + CAPTIONS_15, []),
+    ("tab separated, quoted identification with the separator and a quote",
+     {"t.tsv": row('"Вал; партія ""7"""', "20,00", "20,70", DEFAULT_15, "\t") + "\n"},
+     ["t.tsv"], 0, ['Вал; партія "7"'] + CAPTIONS_15, []),
+    ("Windows-1251 identification",
+     {"w.csv": row("Сидоренко Ї", "20,00", "20,70", DEFAULT_15).encode("cp1251") + b"\r\n"},
+     ["w.csv"], 0, ["Сидоренко Ї"] + CAPTIONS_15, []),
+    ("a column of sizes with the limits as options",
+     {"col.txt": "D\n" + "\n".join(DEFAULT_15) + "\n"},
+     ["--dmin", "20,00", "--dmax", "20,70", "col.txt"], 0, ["col.txt", "  Джерело: col.txt, рядок 2"] + CAPTIONS_15, []),
+    ("a column from standard input with its identification",
+     {}, ["--dmin", "20", "--dmax", "20,7", "--id", "Партія з приладу", "-"], 0, ["Партія з приладу"] + CAPTIONS_15, [],
+     "\n".join(DEFAULT_15) + "\n"),
+    ("a column without its limits",
+     {"col.txt": "\n".join(DEFAULT_15) + "\n"}, ["col.txt"], 2, [], ["col.txt: a column of sizes needs --dmin and --dmax"]),
+    ("a bad cell, an empty identification and too few sizes are refused; the rest is done",
+     {"batches.csv": "\n".join([
+         row("перша", "20,00", "20,70", DEFAULT_15),
+         "# коментар",
+         "# ще один",
+         row("друга", "20,00", "20,70", DEFAULT_15),
+         row("третя", "20,00", "20,70", DEFAULT_15),
+         row("четверта", "20,00", "20,70", DEFAULT_15),
+         row("з поганою клітинкою", "20,00", "20,70", DEFAULT_15[:5] + ["20,1a"] + DEFAULT_15[6:]),
+         row("", "20,00", "20,70", DEFAULT_15),
+         row("мало", "20,00", "20,70", DEFAULT_15[:14]),
+         row("остання", "20,00", "20,70", DEFAULT_25)]) + "\n"},
+     ["batches.csv"], 1, ["перша", "друга", "третя", "четверта", "остання"],
+     ['batches.csv:7:9: D6 "20,1a" is not a number at character 5',
+      "batches.csv:8:1: the identification is empty",
+      "batches.csv:9:18: 14 sizes; a batch needs 15 to 25"]),
+    ("a fault ends that batch with the window's text and what it showed",
+     {"z.csv": row("нуль", "20,00", "20,00", ["20,00"] * 15) + "\n" + row("далі", "20,00", "20,70", DEFAULT_15) + "\n"},
+     ["z.csv"], 1, ["нуль", "  Поле допуску T = 0,000 мм", "  Розрахунок перервано: Floating point division by zero", "далі"],
+     ["z.csv:1: Floating point division by zero; shown before it: T = 0,000 мм, mean = 20,000 мм, S = 0,0000 мм, 6S = 0,0000 мм"]),
+    ("an overflow while reading names the cell",
+     {"o.csv": row("завелике", "20,00", "20,70", DEFAULT_15[:2] + ["1e400"] + DEFAULT_15[3:]) + "\n"},
+     ["o.csv"], 1, [], ["o.csv:1:6: D3: Floating point overflow while reading its value"]),
+    ("an unreadable path is reported and the other files are still done",
+     {"b.csv": row("Іванов", "20,00", "20,70", DEFAULT_15) + "\n"},
+     ["missing.csv", "b.csv"], 2, ["Іванов"] + CAPTIONS_15, ["missing.csv: No such file or directory"]),
+    ("a directory is not a file", {"d/x": ""}, ["d"], 2, [], None),
+    ("bad usage", {}, ["--format", "xml", "x.csv"], 2, [], None),
+    ("no file at all", {}, [], 2, [], None),
+]
+
+
+def run(program, args, cwd, stdin=None, env_extra=None):
+    env = dict(os.environ)
+    env.update({"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"})
+    env.pop("DISPLAY", None)
+    env.pop("QT_QPA_PLATFORM", None)
+    env.update(env_extra or {})
+    return subprocess.run([program] + args, cwd=cwd, input=(stdin or "").encode(), capture_output=True, env=env, timeout=60)
+
+
+def check_case(program, case):
+    name, files, args, status, out_lines, err_lines = case[:6]
+    stdin = case[6] if len(case) > 6 else None
+    with tempfile.TemporaryDirectory() as tmp:
+        for path, content in files.items():
+            full = os.path.join(tmp, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "wb") as f:
+                f.write(content if isinstance(content, bytes) else content.encode())
+        result = run(program, args, tmp, stdin)
+    out = result.stdout.decode().splitlines()
+    err = result.stderr.decode().splitlines()
+    problems = []
+    if result.returncode != status:
+        problems.append(f"exit status {result.returncode}, expected {status}")
+    position = 0
+    for line in out_lines:
+        try:
+            position = out.index(line, position) + 1
+        except ValueError:
+            problems.append(f"stdout lacks (in order): {line!r}")
+    if err_lines is not None and err != err_lines:
+        problems.append(f"stderr {err!r}, expected {err_lines!r}")
+    if status == 2 and err_lines is None and not err:
+        problems.append("bad usage or an unreadable file must say why on stderr")
+    return [f"{name}: {p}" for p in problems]
+
+
+def check_formats(program):
+    """JSON numbers in full precision with a point under Ukrainian settings; CSV one row per batch."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "b.csv"), "w") as f:
+            f.write(row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n")
+            f.write(row("нуль", "20,00", "20,00", ["20,00"] * 15) + "\n")
+            f.write(row("мало", "20,00", "20,70", DEFAULT_15[:3]) + "\n")
+        result = run(program, ["--format", "json", "b.csv"], tmp)
+        batches = json.loads(result.stdout)
+        if len(batches) != 2:
+            problems.append(f"json: {len(batches)} objects, expected the done and the faulted batch")
+        done, fault = batches[0], batches[1]
+        expected = {"file": "b.csv", "line": 1, "result": "done", "identification": "Іванов", "n": 25, "dmin": 20.0, "dmax": 20.7,
+                    "T": 0.6999999999999993, "mean": 20.454, "countBelow": 0, "countWithin": 22, "countAbove": 3,
+                    "captions": {"T": "= 0,700 мм", "mean": "= 20,454 мм", "S": "= 0,2041 мм", "6S": "= 1,2245 мм"}}
+        for key, value in expected.items():
+            if done.get(key) != value:
+                problems.append(f"json: {key} is {done.get(key)!r}, expected {value!r}")
+        if done["sizes"][0] != 20.1 or len(done["sizes"]) != 25:
+            problems.append(f"json: sizes {done['sizes']!r}")
+        if abs(done["S"] - 0.20408331631958543) > 0 or done["Cp"] != done["T"] / (6 * done["S"]) and \
+                abs(done["Cp"] - done["T"] / (6 * done["S"])) > 1e-15:
+            problems.append(f"json: S {done['S']!r}, Cp {done['Cp']!r}")
+        if fault.get("result") != "fault" or fault.get("fault") != "Floating point division by zero" or "Cp" in fault:
+            problems.append(f"json: the faulted batch reads {fault!r}")
+        if '"S":0.20408331631958543' not in result.stdout.decode():
+            problems.append("json: numbers are not written with a point and in full precision")
+
+        result = run(program, ["--format", "csv", "b.csv"], tmp)
+        lines = result.stdout.decode().splitlines()
+        if len(lines) != 3 or not lines[0].startswith("file;line;identification;n;Dmin;Dmax;"):
+            problems.append(f"csv: {lines!r}")
+        elif not lines[1].startswith("b.csv;1;Іванов;25;20;20,7;done;0,6999999999999993;20,454;"):
+            problems.append(f"csv: first row {lines[1]!r}")
+
+        # The regional separator is the user's: with none set, a point.
+        result = run(program, ["b.csv"], tmp, env_extra={"LANG": "C", "LC_ALL": "C"})
+        if "  Поле допуску T = 0.700 мм" not in result.stdout.decode().splitlines():
+            problems.append("text: under C settings the separator is not a point")
+    return problems
+
+
+def main(argv):
+    program = os.path.abspath(argv[1])
+    problems = []
+    for case in CASES:
+        problems += check_case(program, case)
+    problems += check_formats(program)
+    for p in problems:
+        print("FAIL " + p)
+    print(f"{len(CASES)} cases and the formats checked; {len(problems)} problems")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
