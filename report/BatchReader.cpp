@@ -107,6 +107,13 @@ void BatchReader::Put(std::string_view bytes, std::string& out) {
     }
 }
 
+bool BatchReader::IsHeading(std::string_view bytes) {
+    // A heading is words ("Dmin", "D, мм"): a mistyped number such as "20,0a"
+    // or an empty cell is a data row to refuse with its reason, not to skip.
+    if (bytes.empty() || std::any_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    return !IsNumber(bytes);
+}
+
 bool BatchReader::IsNumber(std::string_view bytes) {
     Put(bytes, converted_);
     DecodeUtf8(converted_, characters_);
@@ -148,7 +155,7 @@ bool BatchReader::NextRow(std::variant<BatchInput, Refusal>& item) {
         }
         const bool mayBeHeader = headerPossible_;
         headerPossible_ = false;
-        if (mayBeHeader && row.problem() == RowScanner::Problem::None && !IsNumber(row.Cell(2))) continue;
+        if (mayBeHeader && row.problem() == RowScanner::Problem::None && IsHeading(row.Cell(2))) continue;
         break;
     }
     ++rows_;
@@ -206,7 +213,7 @@ bool BatchReader::NextColumn(std::variant<BatchInput, Refusal>& item) {
         const std::string_view text = lines.Cell(1);
         const bool mayBeHeader = headerPossible_;
         headerPossible_ = false;
-        if (mayBeHeader && !IsNumber(text)) continue;
+        if (mayBeHeader && IsHeading(text)) continue;
         ++count;
         if (count == 1) firstLine = lines.Line();
         lastLine = lines.Line();

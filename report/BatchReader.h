@@ -3,11 +3,12 @@
 // grow with the file. Two forms, told apart by the first data line:
 //  - rows: one batch per row, cells identification;Dmin;Dmax;D1;...;Dn
 //    separated by ';' or, when the first data line holds a tab outside
-//    quotes, by tabs; a first row whose Dmin is not a number is a header;
+//    quotes, by tabs; a first row whose Dmin is words (not a number, no
+//    digit in it) is a header;
 //  - column: one size per line (the first data line holds no separator),
 //    Dmin and Dmax given as options and the identification as an option or
-//    else the file's name ("stdin" for standard input); a first line that
-//    is not a number is a header.
+//    else the file's name ("stdin" for standard input); a first line of
+//    words (not a number, no digit in it) is a header.
 // A file that is not UTF-8 as a whole is read as Windows-1251; texts are
 // handed on as UTF-8. Numbers are not converted here: the batch goes to the
 // window's own reading through BatchFields.
@@ -63,6 +64,7 @@ private:
     bool Fail(Failure failure, std::string_view reason);
     void Put(std::string_view bytes, std::string& out);
     bool IsNumber(std::string_view bytes);
+    bool IsHeading(std::string_view bytes);
     void Refuse(std::variant<BatchInput, Refusal>& item, long line, int cell, std::string message);
     std::string ProblemMessage(RowScanner::Problem problem, const char* unit) const;
 

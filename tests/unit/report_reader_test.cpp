@@ -490,6 +490,10 @@ const GateCase kGateCases[] = {
     // A first row with a bad Dmin would be a header.
     {"DminBeforeTheSizes", Header + "\nA;20.0.0;20,70;" + Join(SizeTexts(14), ";") + ";x",
      "batches.csv:2:2: Dmin \"20.0.0\" is not a number at character 5"},
+    // Only words make a heading: a mistyped or empty Dmin in the first row is a batch to refuse, not to skip.
+    {"MistypedDminInTheFirstRow", "A;20,0a;20,70;" + Join(SizeTexts(15), ";"),
+     "batches.csv:1:2: Dmin \"20,0a\" is not a number at character 5"},
+    {"EmptyDminInTheFirstRow", "A;;20,70;" + Join(SizeTexts(15), ";"), "batches.csv:1:2: Dmin is empty"},
     {"DmaxBeforeTheSizes", "A;20,00;2 0;x;" + Join(SizeTexts(14), ";"), "batches.csv:1:3: Dmax \"2 0\" is not a number at character 2"},
     {"EmptySizeCell", RowWithSize(20, 17, ""), "batches.csv:1:20: D17 is empty"},
     {"LastOf25", RowWithSize(25, 25, "1e"), "batches.csv:1:28: D25 \"1e\" is not a number at character 3"},
