@@ -24,6 +24,9 @@
 #include "app/SuggestedFileName.h"
 #include "app/Unit_main.h"
 #include "input/ReadInputs.h"
+#include "render/ChartImage.h"
+#include "render/ChartPng.h"
+#include "render/ChartView.h"
 
 namespace brv {
 namespace {
@@ -52,6 +55,11 @@ QString DroppedFile(const QMimeData* mime) {
 
 bool IsEnter(const QKeyEvent& key) {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QString NotSaved(const QString& path, const QString& reason) {
+    return QStringLiteral("Не вдалося зберегти файл «") + QDir::toNativeSeparators(path) + QStringLiteral("»: ") + reason +
+           QLatin1Char('.');
 }
 
 QString DecimalSeparator() {
@@ -111,13 +119,21 @@ void WindowCommands::SetResultsShown(bool shown) {
     for (QAction* action : {copyChart_, saveChart_, copyResults_}) action->setEnabled(shown);
 }
 
-QImage WindowCommands::ChartArea() const {
-    const QRect area = form_.Image3()->geometry();
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    form_.Image3()->parentWidget()->render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
-    return image;
+ChartView WindowCommands::View() const {
+    ChartView view;
+    for (std::size_t i = 0; i < view.Controls().size(); ++i) {
+        const std::string name(view.Controls()[i].Name);
+        const QWidget* control = form_.Control(name);
+        if (const auto* label = qobject_cast<const QLabel*>(control); label && !view.Controls()[i].Picture)
+            view.SetCaption(name, label->text().toStdString());
+        view.SetLeft(name, control->x());
+        view.SetTop(name, control->y());
+        if (!control->isHidden()) view.Show(name);
+    }
+    return view;
 }
+
+QImage WindowCommands::ChartArea() const { return ChartImage(form_.Image3()->canvas(), View()); }
 
 MeasurementTexts WindowCommands::Fields() const {
     MeasurementTexts texts;
@@ -148,7 +164,12 @@ void WindowCommands::SaveChart() {
     // Taken before the dialog, which may cover the chart.
     const QImage chart = ChartArea();
     const QString path = ChooseSavePath(QStringLiteral("Зберегти графік"), QStringLiteral("Зображення PNG (*.png)"), QStringLiteral("png"));
-    if (!path.isEmpty()) WriteFile(path, [&chart](QIODevice& file) { return chart.save(&file, "PNG"); });
+    if (path.isEmpty()) return;
+    QString error;
+    if (WriteChartPng(chart, path, &error))
+        directory_ = QFileInfo(path).absolutePath();
+    else
+        reporter_(&form_, NotSaved(path, error));
 }
 
 void WindowCommands::OpenMeasurements() {
@@ -206,8 +227,7 @@ bool WindowCommands::WriteFile(const QString& path, const std::function<bool(QIO
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && write(file) && file.commit();
     if (!written) {
-        reporter_(&form_, QStringLiteral("Не вдалося зберегти файл «") + QDir::toNativeSeparators(path) + QStringLiteral("»: ") +
-                              file.errorString() + QLatin1Char('.'));
+        reporter_(&form_, NotSaved(path, file.errorString()));
         return false;
     }
     directory_ = QFileInfo(path).absolutePath();

@@ -27,6 +27,8 @@ class TForm1;
 
 namespace brv {
 
+class ChartView;
+
 struct FileRequest {
     enum class Kind { Open, Save } Kind;
     QString Caption;
@@ -52,6 +54,8 @@ public:
     // The entries that export results are enabled only while results are shown.
     void SetResultsShown(bool shown);
 
+    // The result controls as the window shows them.
+    ChartView View() const;
     // The chart area as the window shows it: Image3 with the captions over it.
     QImage ChartArea() const;
     // The results on screen as "name<TAB>value" rows.
