@@ -22,14 +22,17 @@ QImage ChartImage(const Canvas& image, const ChartView& view) {
     return picture;
 }
 
-void DrawChartControls(QPainter& painter, const ChartView& view) {
+void DrawChartControls(QPainter& painter, const ChartView& view, double clipInset) {
     const std::size_t chartControls = ChartControls().size();
     for (std::size_t i = 0; i < chartControls; ++i) {
         const ChartView::Control& c = view.Controls()[i];
         if (!c.Visible) continue;
         const QRect rect(c.Left - ChartImageLeft, c.Top - ChartImageTop, c.Width, c.Height);
         painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
+        if (clipInset > 0)
+            painter.setClipRect(QRectF(rect).adjusted(clipInset, clipInset, -clipInset, -clipInset), Qt::IntersectClip);
+        else
+            painter.setClipRect(rect, Qt::IntersectClip);
         if (c.Picture) {
             painter.translate(rect.topLeft());
             DrawFormula(painter, Formula::ScatterSymbol, Qt::white);

@@ -20,6 +20,8 @@ QImage ChartImage(const Canvas& image, const ChartView& view);
 // image pixels with the painter's origin at the chart image's top-left
 // corner, each clipped to its own rectangle as a widget is. The painter's
 // transform may scale them (a printed chart draws them at print resolution).
-void DrawChartControls(QPainter& painter, const ChartView& view);
+// A vector device may take the clip a hair inside the rectangle (clipInset,
+// in chart pixels), for renderers that paint every pixel a clip touches.
+void DrawChartControls(QPainter& painter, const ChartView& view, double clipInset = 0);
 
 }  // namespace brv

@@ -1,0 +1,62 @@
+#pragma once
+// The printable report: a PDF file with one A4 page per batch, written page
+// by page, so that a report of thousands of batches never holds more than
+// the page being drawn.
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace brv {
+
+class Canvas;
+class ChartView;
+
+// What one page shows. Numbers come as texts, as typed or as the calculation
+// formatted them.
+struct ReportPage {
+    QString Identification;
+    QString Date;                                         // as it is to be printed, e.g. "16.12.2026"
+    std::vector<QString> Sizes;                           // D1..Dn as typed; n is their count
+    QString LowerLimit, UpperLimit;                       // Dmin and Dmax as typed
+    const ChartView* View = nullptr;                      // after the calculation: the result captions and the chart's controls
+    const Canvas* Chart = nullptr;                        // the chart image; null leaves the chart out
+    std::vector<std::pair<QString, QString>> Capability;  // (name, value) rows of the capability figures
+    QString Verdict;
+};
+
+// Where the page puts the chart, in points from the page's top-left corner.
+// A chart pixel is 0.45 pt, 1/160 inch, and the chart starts on a whole
+// chart pixel of the page: rendered at a multiple of 160 dpi, every chart
+// pixel falls on whole device pixels.
+inline constexpr double ReportChartPixel = 0.45;
+inline constexpr int ReportChartLeftPixels = 97, ReportChartTopPixels = 900;
+inline constexpr double ReportChartLeft = ReportChartLeftPixels * ReportChartPixel;  // 43.65 pt
+inline constexpr double ReportChartTop = ReportChartTopPixels * ReportChartPixel;    // 405 pt
+
+class ReportPdf {
+public:
+    ReportPdf();
+    ~ReportPdf();
+    ReportPdf(const ReportPdf&) = delete;
+    ReportPdf& operator=(const ReportPdf&) = delete;
+
+    // Each returns false, with the reason in `error` when given, when the
+    // file cannot be created or written; the report is unusable then.
+    bool Open(const QString& path, QString* error = nullptr);
+    // Draws the page; the page before it is written to the file now.
+    bool AddPage(const ReportPage& page, QString* error = nullptr);
+    // Writes the last page and closes the file.
+    bool Finish(QString* error = nullptr);
+
+    int Pages() const { return pages_; }
+
+private:
+    struct Writer;
+    bool Fail(const QString& reason, QString* error);
+
+    std::unique_ptr<Writer> writer_;
+    int pages_ = 0;
+};
+
+}  // namespace brv
