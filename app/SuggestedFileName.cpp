@@ -6,7 +6,9 @@ namespace {
 constexpr qsizetype LongestStem = 80;
 
 bool Refused(QChar c) {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Format;
+    // Those Windows refuses, and those a shell would act on; the apostrophe of Ukrainian words stays.
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|;&$`#").contains(c) ||
+           c.category() == QChar::Other_Format;
 }
 
 }  // namespace

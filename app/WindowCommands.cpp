@@ -57,6 +57,18 @@ bool IsEnter(const QKeyEvent& key) {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// The Paste entry of an edit box's standard menu: named so by newer Qt, and
+// always the entry that shows the paste shortcut.
+QAction* PasteEntry(const QMenu& menu) {
+    const QString shortcut = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu.actions())
+        if (action->objectName() == QLatin1String("edit-paste") || (!shortcut.isEmpty() && action->text().endsWith(shortcut))) {
+            action->setObjectName("edit-paste");
+            return action;
+        }
+    return nullptr;
+}
+
 QString NotSaved(const QString& path, const QString& reason) {
     return QStringLiteral("Не вдалося зберегти файл «") + QDir::toNativeSeparators(path) + QStringLiteral("»: ") + reason +
            QLatin1Char('.');
@@ -304,7 +316,7 @@ void WindowCommands::ShowFieldMenu(int field, QContextMenuEvent* event) {
     TEdit* edit = form_.Edit(field);
     QMenu* menu = edit->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste = menu->findChild<QAction*>("edit-paste")) {
+    if (QAction* paste = PasteEntry(*menu)) {
         disconnect(paste, &QAction::triggered, nullptr, nullptr);
         connect(paste, &QAction::triggered, edit, [this, field, edit] {
             if (!Paste(field, QGuiApplication::clipboard()->text())) edit->paste();

@@ -1,0 +1,380 @@
+// Measurements into the window: a batch file opened or dropped, the fields
+// saved as one, and a column pasted into the size fields. Whatever comes in
+// must leave the window as if the user had typed it.
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "Fakes.h"
+#include "GuiFixture.h"
+#include "app/PastedLines.h"
+
+namespace brv::gui {
+namespace {
+
+const char* const ResultControls[] = {"z0",      "z5",      "z10",     "Label79", "Label80", "Label81", "Label82",
+                                      "Label84", "Label85", "Label86", "Label87", "Label95", "Label99", "Image4"};
+
+// Everything a user can see or reach of the window's inputs and results, one line per control.
+QStringList Snapshot(const TForm1& w) {
+    QStringList lines;
+    for (int f = 1; f <= 28; ++f) {
+        const TEdit* e = w.Edit(f);
+        lines << QString("Edit%1 \"%2\"%3 colour %4 tip \"%5\"")
+                     .arg(f)
+                     .arg(e->text(), e->isEnabled() ? "" : " off")
+                     .arg(e->Color(), 0, 16)
+                     .arg(e->toolTip());
+    }
+    for (int k = 16; k <= 25; ++k) lines << QString("CheckBox%1 %2").arg(k).arg(w.CheckBox(k)->isChecked());
+    for (const char* name : ResultControls) lines << QString("%1 %2").arg(name).arg(w.Control(name)->isHidden() ? "hidden" : "shown");
+    const Canvas& c = w.Image3()->canvas();
+    const auto white = std::count(c.Bits(), c.Bits() + c.Width() * c.Height(), 0xFFFFFFFFu);
+    lines << QString("chart %1 white pixels").arg(white);
+    lines << QString("copy entries %1").arg(w.findChild<QAction*>("CopyResultsAction")->isEnabled() ? "on" : "off");
+    return lines;
+}
+
+class MeasurementsTest : public GuiTest {
+protected:
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // The chooser answers `path` and remembers what it was asked.
+    void Answer(const QString& path) {
+        form->Commands().SetFileChooser([this, path](QWidget*, const FileRequest& r) {
+            requests.push_back(r);
+            return path;
+        });
+    }
+    // A user's paste in `field` with the clipboard holding `text`.
+    enum class PasteBy { CtrlV, ShiftInsert, Menu };
+    void Paste(int field, const QString& text, PasteBy how) {
+        QGuiApplication::clipboard()->setText(text);
+        TEdit* e = Edit(field);
+        switch (how) {
+            case PasteBy::CtrlV:
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case PasteBy::ShiftInsert:
+                QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case PasteBy::Menu: {
+                QContextMenuEvent click(QContextMenuEvent::Mouse, {5, 5}, e->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(e, &click);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = menu->findChild<QAction*>("edit-paste");
+                ASSERT_NE(paste, nullptr);
+                menu->close();
+                paste->trigger();
+                break;
+            }
+        }
+    }
+    QStringList Texts(int from, int to) const {
+        QStringList texts;
+        for (int f = from; f <= to; ++f) texts << Edit(f)->text();
+        return texts;
+    }
+    int RowsOn() const {
+        int m = 0;
+        while (m < 10 && Check(16 + m)->isChecked()) ++m;
+        return m;
+    }
+    void ShowResults() {
+        Edit(26)->setText("Петренко");
+        Calculate();
+        ASSERT_FALSE(Find("Label95")->isHidden());
+    }
+
+    QTemporaryDir dir;
+    std::vector<FileRequest> requests;
+};
+
+// identification;Dmin;Dmax and n sizes 20,01 .. 20,nn.
+QByteArray Row(const QByteArray& identification, int n) {
+    QByteArray row = identification + ";19,90;20,40";
+    for (int k = 1; k <= n; ++k) row += ";20," + QByteArray::number(k).rightJustified(2, '0');
+    return row;
+}
+
+TEST_F(MeasurementsTest, SavedFieldsOpenAgainAsTheSameFields) {
+    // An identification that needs quoting: a separator, quotes, a comment mark at the start.
+    const QString identification = "#7; ТОВ \"Деталь\"";
+    Edit(26)->setText(identification);
+    QTest::mouseClick(Check(19), Qt::LeftButton);  // n = 18
+    Type(2, " 20.20");
+    Type(18, "2035E-2");
+    Type(27, "19,9");
+    form->Commands().SetToday([] { return QDate(2025, 3, 14); });
+    Answer(dir.filePath("batch"));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(Edit(1), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(QFileInfo(requests[0].Suggested).fileName(), "7_ТОВ_Деталь_2025-03-14.csv");
+    QFile saved(dir.filePath("batch.csv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Ідентифікація;Dmin;Dmax;D1;D2;D3;D4;D5;D6;D7;D8;D9;D10;D11;D12;D13;D14;D15;D16;D17;D18");
+    EXPECT_TRUE(lines[1].startsWith("\"#7; ТОВ \"\"Деталь\"\"\";19,9;20,70;20,10; 20.20;20,20;")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(";20,50;2035E-2")) << lines[1].toStdString();
+    EXPECT_TRUE(messages.empty());
+
+    const QStringList before = Snapshot(*form);
+    SetUp();  // a fresh window, all 25 rows on
+    Answer(dir.filePath("batch.csv"));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(Edit(1), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Kind, FileRequest::Kind::Open);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Snapshot(*form), before);
+}
+
+TEST_F(MeasurementsTest, OpeningChangesTheWindowAsTypingTheSameWould) {
+    struct Case {
+        const char* Name;
+        int RowsOnBefore;  // optional rows switched on before
+        int Sizes;         // n of the file
+        bool Results;      // results shown before, else Edit3 red
+    };
+    const Case cases[] = {
+        {"fewer rows switch off, results go", 10, 17, true},
+        {"more rows switch on white, red field stays red", 2, 22, false},
+        {"same rows stay as they were", 5, 20, false},
+        {"fifteen sizes", 10, 15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = WriteFile("batch.csv", "# exported by a gauge\r\n" + Row("Партія 5", c.Sizes) + "\r\n");
+        // The same start in two windows: one opens the file, the other is typed into.
+        TForm1 typed;
+        typed.show();
+        typed.Commands().SetMessageReporter([](QWidget*, const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        for (TForm1* w : {form.get(), &typed}) {
+            if (c.RowsOnBefore < 10) w->CheckBox(16 + c.RowsOnBefore)->click();
+            if (!c.Results) w->Edit(3)->setText("20,2x");
+            w->Edit(26)->setText("id");
+            w->findChild<QPushButton*>("BitBtn1")->click();
+        }
+        ASSERT_EQ(Find("Label95")->isHidden(), !c.Results);
+        ASSERT_EQ(Snapshot(*form), Snapshot(typed));
+
+        ASSERT_TRUE(form->Commands().OpenMeasurementsFile(path));
+        // The user's way: the box of the last row (or the one after it), then every field.
+        if (c.Sizes > 15 + c.RowsOnBefore) typed.CheckBox(c.Sizes)->click();
+        if (c.Sizes < 15 + c.RowsOnBefore) typed.CheckBox(c.Sizes + 1)->click();
+        const auto type = [&typed](int f, const QString& text) {
+            typed.Edit(f)->selectAll();
+            QTest::keyClicks(typed.Edit(f), "x");  // not the same text for a moment, as when typing
+            typed.Edit(f)->selectAll();
+            typed.Edit(f)->insert(text);
+        };
+        for (int k = 1; k <= c.Sizes; ++k) type(k, QString("20,%1").arg(k, 2, 10, QChar('0')));
+        type(27, "19,90");
+        type(28, "20,40");
+        type(26, "Партія 5");
+        EXPECT_EQ(Snapshot(*form), Snapshot(typed));
+        EXPECT_TRUE(messages.empty());
+        SetUp();
+    }
+}
+
+TEST_F(MeasurementsTest, ABadFileChangesNothingAndSaysWhatAndWhere) {
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        QStringList Says;  // parts of the message
+    };
+    const QByteArray header = "Ідентифікація;Dmin;Dmax;D1\n";
+    QByteArray badSize = Row("id", 20);
+    badSize.replace(";20,02;", ";20,0a;");
+    QByteArray badDmin = Row("id", 20);
+    badDmin.replace(";19,90;", ";19.9.0;");
+    QByteArray emptySize = Row("id", 20);
+    emptySize.replace(";20,04;", ";;");
+    const Case cases[] = {
+        {"size not a number", badSize, {"рядок 1, клітинка 5", "D2 «20,0a»", "символ 5 («a») — не число"}},
+        {"Dmin not a number after a header", header + badDmin, {"рядок 2, клітинка 2", "Dmin «19.9.0»", "символ 5 («.»)"}},
+        {"empty size cell", emptySize, {"рядок 1, клітинка 7", "D4 «»", "поле порожнє"}},
+        {"14 sizes", Row("id", 14), {"рядок 1, клітинка 18", "14 sizes"}},
+        {"26 sizes", Row("id", 26), {"рядок 1, клітинка 29", "26 sizes"}},
+        {"empty identification", Row("", 20), {"рядок 1, клітинка 1", "identification is empty"}},
+        {"two batches", Row("a", 20) + "\n# next\n" + Row("b", 20) + "\n", {"більше однієї партії (рядки 1 і 3)"}},
+        {"no batch", header + "# nothing measured yet\n", {"немає жодної партії"}},
+        {"a column of sizes", "20,1\n20,2\n20,3\n", {"стовпець розмірів"}},
+        {"a quote left open", "\"id;19,9;20,4\n", {"рядок 1, клітинка 1", "not closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShowResults());
+        Type(5, "abc");  // a field that differs from its default
+        const QStringList before = Snapshot(*form);
+        EXPECT_FALSE(form->Commands().OpenMeasurementsFile(WriteFile("bad.csv", c.Bytes)));
+        EXPECT_EQ(Snapshot(*form), before);
+        ASSERT_EQ(messages.size(), 1u);
+        for (const QString& part : c.Says)
+            EXPECT_TRUE(messages[0].contains(part)) << messages[0].toStdString() << "\nlacks: " << part.toStdString();
+        EXPECT_TRUE(messages[0].contains("«bad.csv»")) << messages[0].toStdString();
+    }
+    SetUp();
+    EXPECT_FALSE(form->Commands().OpenMeasurementsFile(dir.filePath("missing.csv")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("«missing.csv»: No such file or directory")) << messages[0].toStdString();
+}
+
+TEST_F(MeasurementsTest, OpensWhatSpreadsheetsWrite) {
+    // Windows-1251, tabs, a quoted cell, a header and CR LF line ends.
+    QByteArray bytes = "Name\tDmin\tDmax\tD1\r\n\"\xCF\xE5\xF2\xF0\xE5\xED\xEA\xEE; \xE7\xEC\xB3\xED\xE0 2\"\t19,90\t20,40";
+    for (int k = 1; k <= 16; ++k) bytes += "\t20," + QByteArray::number(10 + k);
+    ASSERT_TRUE(form->Commands().OpenMeasurementsFile(WriteFile("sheet.txt", bytes + "\r\n")));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Edit(26)->text(), "Петренко; зміна 2");
+    EXPECT_EQ(Texts(15, 17), (QStringList{"20,25", "20,26", ""}));
+    EXPECT_EQ(RowsOn(), 1);
+}
+
+TEST_F(MeasurementsTest, SavingRefusesFieldsThatWouldNotOpenAgain) {
+    struct Case {
+        const char* Name;
+        int Field;
+        const char* Text;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"empty identification", 26, "", "поле «Ідентифікаційні дані користувача» порожнє"},
+        {"size not a number", 7, "20,3 5", "D7 «20,3 5»: символ 5 (пробіл) — не число"},
+        {"Dmax not a number", 28, "1e", "Dmax «1e»: після «e» бракує цифр порядку"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Edit(26)->setText("id");
+        Edit(c.Field)->setText(QString::fromUtf8(c.Text));
+        form->Commands().SaveMeasurements();  // no file dialog: the fixture's chooser fails the test if asked
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.Says))) << messages[0].toStdString();
+    }
+}
+
+TEST_F(MeasurementsTest, AFileDroppedOnTheWindowOrAFieldOpens) {
+    const QString path = WriteFile("drop.csv", Row("Dropped", 16) + "\n");
+    for (const char* target : {"ClientArea", "Edit5"}) {
+        SCOPED_TRACE(target);
+        SetUp();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        mime.setText(path);  // file managers send the path as text too: it must not land in the field
+        QWidget* w = Find(target);
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(Edit(26)->text(), "Dropped");
+        EXPECT_EQ(Edit(5)->text(), "20,05");
+        EXPECT_EQ(RowsOn(), 1);
+    }
+}
+
+TEST_F(MeasurementsTest, PastedColumnFillsTheFieldAndThoseBelow) {
+    QStringList column;
+    for (int k = 1; k <= 20; ++k) column << QString("20,%1").arg(k + 10);
+    struct Case {
+        const char* Name;
+        int RowsOn;  // optional rows on before
+        int Field;   // where the paste goes, its text selected
+        QString Clipboard;
+        QStringList Texts;  // of Edit10..Edit25 afterwards
+        int RowsOnAfter;
+    };
+    const QStringList defaults{"20,35", "20,40", "20,40", "20,40", "20,45", "20,45", "20,45", "20,50",
+                               "20,50", "20,60", "20,60", "20,70", "20,75", "20,80", "21,00", "20,55"};
+    const auto with = [&](int from, const QStringList& lines, int rowsOn) {
+        QStringList texts = defaults;
+        for (int i = 0; i < 16; ++i)
+            if (15 + 1 + rowsOn <= 10 + i) texts[i] = "";
+        for (int i = 0; i < lines.size() && from - 10 + i < 16; ++i) texts[from - 10 + i] = lines[i];
+        return texts;
+    };
+    const Case cases[] = {
+        {"column of 12 switches rows 19..21 on", 3, 10, column.mid(0, 12).join("\n") + "\n", with(10, column.mid(0, 12), 6), 6},
+        {"column with CR LF and no last break", 10, 10, column.mid(0, 3).join("\r\n"), with(10, column.mid(0, 3), 10), 10},
+        {"column longer than the rows left stops at D25", 0, 10, column.join("\n") + "\n", with(10, column, 10), 10},
+        {"empty line empties its field", 10, 12, "20,1\n\n20,3\n", with(12, {"20,1", "", "20,3"}, 10), 10},
+        {"one cell with its line break gives its value", 2, 10, "20,15\r\n", with(10, {"20,15"}, 2), 2},
+        {"one line without a break as before", 2, 10, "20,15", with(10, {"20,15"}, 2), 2},
+    };
+    for (const PasteBy how : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::Menu})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " by " + std::to_string(static_cast<int>(how)));
+            SetUp();
+            if (c.RowsOn < 10) Check(16 + c.RowsOn)->click();
+            ASSERT_NO_FATAL_FAILURE(ShowResults());
+            Edit(c.Field)->selectAll();
+            ASSERT_NO_FATAL_FAILURE(Paste(c.Field, c.Clipboard, how));
+            EXPECT_EQ(Texts(10, 25), c.Texts);
+            EXPECT_EQ(RowsOn(), c.RowsOnAfter);
+            for (int f = 1; f < 10; ++f) EXPECT_EQ(Edit(f)->text(), test::DefaultTexts[f - 1]) << "above the paste: Edit" << f;
+            EXPECT_TRUE(Find("Label95")->isHidden()) << "a paste is an input change";
+            for (int k = 16 + c.RowsOn; k <= 15 + c.RowsOnAfter; ++k)
+                EXPECT_EQ(Edit(k)->Color(), clWhite) << "switched on by the cascade: Edit" << k;
+        }
+}
+
+TEST_F(MeasurementsTest, PasteKeepsItsOldBehaviourWithoutLineBreaksAndInOtherFields) {
+    // Without a line break the paste goes in at the cursor, as it always did.
+    Edit(10)->end(false);
+    ASSERT_NO_FATAL_FAILURE(Paste(10, "5", PasteBy::CtrlV));
+    EXPECT_EQ(Edit(10)->text(), "20,355");
+    EXPECT_EQ(Edit(11)->text(), "20,40");
+    // A field of one value: a cell's line break goes, lines stay together.
+    Edit(27)->selectAll();
+    ASSERT_NO_FATAL_FAILURE(Paste(27, "19,95\n", PasteBy::CtrlV));
+    EXPECT_EQ(Edit(27)->text(), "19,95");
+    Edit(26)->selectAll();
+    ASSERT_NO_FATAL_FAILURE(Paste(26, "Петренко\nзміна 2\n", PasteBy::Menu));
+    EXPECT_EQ(Edit(26)->text(), "Петренко зміна 2");
+    EXPECT_EQ(Edit(28)->text(), "20,70");
+}
+
+TEST(PastedLines, SplitsAtEveryLineBreakButAddsNoLineForTheLastOne) {
+    const struct {
+        const char* Text;
+        QStringList Lines;
+    } cases[] = {
+        {"", {""}},
+        {"\n", {""}},
+        {"20,1", {"20,1"}},
+        {"20,1\n", {"20,1"}},
+        {"20,1\r\n", {"20,1"}},
+        {"20,1\r", {"20,1"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\n\n", {"a", ""}},
+        {"\na", {"", "a"}},
+        {"a\tb\nc", {"a\tb", "c"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PastedLines(c.Text), c.Lines) << c.Text;
+    EXPECT_FALSE(HasLineBreak("20,1\t20,2"));
+    EXPECT_TRUE(HasLineBreak("20,1\r"));
+}
+
+}  // namespace
+}  // namespace brv::gui
