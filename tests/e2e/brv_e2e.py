@@ -504,6 +504,7 @@ def check_captions(got, expected, what):
 
 def ukrainian_decimal_point():
     """Proves that the users' locale exists here: without it the program would run in "C" unnoticed."""
+    previous = locale.setlocale(locale.LC_ALL)
     try:
         locale.setlocale(locale.LC_ALL, UKRAINIAN)
     except locale.Error:
@@ -511,7 +512,7 @@ def ukrainian_decimal_point():
     try:
         point = locale.localeconv()["decimal_point"]
     finally:
-        locale.setlocale(locale.LC_ALL, "C")
+        locale.setlocale(locale.LC_ALL, previous)
     check(point == ",", f"{UKRAINIAN} gives the decimal point \"{point}\", expected \",\"")
     return point
 
