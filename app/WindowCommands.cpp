@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -27,6 +28,9 @@
 #include "render/ChartImage.h"
 #include "render/ChartPng.h"
 #include "render/ChartView.h"
+#include "render/ReportPdf.h"
+#include "stats/Capability.h"
+#include "stats/CapabilityText.h"
 
 namespace brv {
 namespace {
@@ -92,6 +96,8 @@ WindowCommands::WindowCommands(TForm1& form)
                            &WindowCommands::CopyChart);
     saveChart_ = NewAction("SaveChartAction", QStringLiteral("Зберегти графік…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                            &WindowCommands::SaveChart);
+    saveReport_ = NewAction("SaveReportAction", QStringLiteral("Зберегти звіт (PDF)…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                            &WindowCommands::SaveReport);
     copyResults_ = NewAction("CopyResultsAction", QStringLiteral("Копіювати результати"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
                              &WindowCommands::CopyResults);
     openMeasurements_ = NewAction("OpenMeasurementsAction", QStringLiteral("Відкрити вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -102,7 +108,7 @@ WindowCommands::WindowCommands(TForm1& form)
 
     chartMenu_ = new QMenu(&form_);
     chartMenu_->setObjectName("ChartMenu");
-    chartMenu_->addActions({copyChart_, saveChart_, copyResults_});
+    chartMenu_->addActions({copyChart_, saveChart_, copyResults_, saveReport_});
     areaMenu_ = new QMenu(&form_);
     areaMenu_->setObjectName("MeasurementsMenu");
     areaMenu_->addActions({openMeasurements_, saveMeasurements_});
@@ -128,7 +134,7 @@ void WindowCommands::SetResultsShown(bool shown) {
     // Every keystroke clears the results: change the entries only when it matters.
     if (resultsShown_ == shown) return;
     resultsShown_ = shown;
-    for (QAction* action : {copyChart_, saveChart_, copyResults_}) action->setEnabled(shown);
+    for (QAction* action : {copyChart_, saveChart_, copyResults_, saveReport_}) action->setEnabled(shown);
 }
 
 ChartView WindowCommands::View() const {
@@ -182,6 +188,37 @@ void WindowCommands::SaveChart() {
         directory_ = QFileInfo(path).absolutePath();
     else
         reporter_(&form_, NotSaved(path, error));
+}
+
+void WindowCommands::SaveReport() {
+    if (!saveReport_->isEnabled()) return;
+    const QString path = ChooseSavePath(QStringLiteral("Зберегти звіт"), QStringLiteral("Звіт PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (path.isEmpty()) return;
+    const MeasurementTexts fields = Fields();
+    const ChartView view = View();
+    const std::string separator = DecimalSeparator().toStdString();
+    const Capability capability = ComputeCapability(form_.State());
+    ReportPage page;
+    page.Identification = fields.Identification;
+    page.Date = today_().toString(QStringLiteral("dd.MM.yyyy"));
+    page.Sizes.assign(fields.Sizes.begin(), fields.Sizes.end());
+    page.LowerLimit = fields.LowerLimit;
+    page.UpperLimit = fields.UpperLimit;
+    page.View = &view;
+    page.Chart = &form_.Image3()->canvas();
+    for (const TextRow& row : CapabilityRows(capability, separator))
+        page.Capability.emplace_back(QString::fromStdString(row.Name), QString::fromStdString(row.Value));
+    page.Verdict = QString::fromStdString(VerdictText(capability.Verdict, separator));
+
+    ReportPdf pdf;
+    QString error;
+    const bool opened = pdf.Open(path, &error);
+    if (opened && pdf.AddPage(page, &error) && pdf.Finish(&error)) {
+        directory_ = QFileInfo(path).absolutePath();
+        return;
+    }
+    if (opened) QFile::remove(path);  // no half-written report is left
+    reporter_(&form_, NotSaved(path, error));
 }
 
 void WindowCommands::OpenMeasurements() {

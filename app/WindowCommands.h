@@ -66,6 +66,8 @@ public:
     void CopyChart();
     void SaveChart();
     void CopyResults();
+    // The one-page PDF report of the batch on screen.
+    void SaveReport();
     void OpenMeasurements();
     void SaveMeasurements();
     // Sets the fields from the batch file at `path` as if typed; a bad file
@@ -96,6 +98,7 @@ private:
     QAction* copyChart_ = nullptr;
     QAction* saveChart_ = nullptr;
     QAction* copyResults_ = nullptr;
+    QAction* saveReport_ = nullptr;
     QAction* openMeasurements_ = nullptr;
     QAction* saveMeasurements_ = nullptr;
     FileChooser chooser_;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "GuiFixture.h"
@@ -15,7 +16,7 @@
 namespace brv::gui {
 namespace {
 
-const char* const ResultEntries[] = {"CopyChartAction", "SaveChartAction", "CopyResultsAction"};
+const char* const ResultEntries[] = {"CopyChartAction", "SaveChartAction", "CopyResultsAction", "SaveReportAction"};
 
 class WindowExportTest : public GuiTest {
 protected:
@@ -186,6 +187,43 @@ TEST_F(WindowExportTest, SaveChartWritesThePngNamedFromTheIdentificationAndDate)
     EXPECT_TRUE(messages[0].contains("missing/chart.png")) << messages[0].toStdString();
 }
 
+TEST_F(WindowExportTest, SaveReportWritesTheBatchOnScreenAsAOnePagePdf) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<FileRequest> requests;
+    form->Commands().SetToday([] { return QDate(2025, 3, 14); });
+    form->Commands().SetFileChooser([&](QWidget*, const FileRequest& r) {
+        requests.push_back(r);
+        return dir.filePath("report");
+    });
+    Edit(26)->setText("Партія 7");
+    Type(2, "20.20");  // shown as typed
+    QTest::mouseClick(Check(19), Qt::LeftButton);
+    Calculate();
+    ASSERT_NO_FATAL_FAILURE(Shortcut(Qt::Key_P));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(QFileInfo(requests[0].Suggested).fileName(), "Партія_7_2025-03-14.pdf");
+    EXPECT_TRUE(messages.empty());
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", dir.filePath("report.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000) && text.exitCode() == 0) << "pdftotext (poppler-utils) failed";
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(page.count('\f'), 1) << "one page";
+    // Whatever the layout, the page carries this batch: its inputs, the four captions, the capability figures.
+    for (const QString& part :
+         {QString("Партія 7"), QString("14.03.2025"), QString("n = 18"), QString("20.20"), QString("= 0,700 мм"), Caption("Label79"),
+          Caption("Label80"), Caption("Label81"), QString("1,08"), QString("1,07"), QString("Процес умовно придатний")})
+        EXPECT_TRUE(page.contains(part)) << part.toStdString();
+    EXPECT_FALSE(page.contains("20,60")) << "D19 is not in the batch";
+
+    // A report that cannot be written is reported, and nothing is left behind.
+    form->Commands().SetFileChooser([&](QWidget*, const FileRequest&) { return dir.filePath("missing/report.pdf"); });
+    ASSERT_NO_FATAL_FAILURE(Shortcut(Qt::Key_P));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("missing/report.pdf")) << messages[0].toStdString();
+}
+
 TEST(SuggestedFileName, KeepsLettersAndMakesTheRestSafe) {
     const QDate date(2025, 3, 14);
     const struct {
@@ -224,17 +262,18 @@ TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasur
         }
         return entries;
     };
-    const QStringList chartMenu{"Копіювати графік", "Зберегти графік…", "Копіювати результати"};
+    const QStringList chartMenu{"Копіювати графік", "Зберегти графік…", "Копіювати результати", "Зберегти звіт (PDF)…"};
     const QStringList fileMenu{"Відкрити вимірювання…", "Зберегти вимірювання…"};
-    EXPECT_EQ(menuAt(form->Image3(), {600, 100}).mid(0, 3), chartMenu);
-    EXPECT_EQ(menuAt(Find("z3"), {2, 2}).mid(0, 3), chartMenu) << "a caption over the chart";
+    EXPECT_EQ(menuAt(form->Image3(), {600, 100}), chartMenu);
+    EXPECT_EQ(menuAt(Find("z3"), {2, 2}), chartMenu) << "a caption over the chart";
     EXPECT_EQ(menuAt(Find("GroupBox1"), {60, 5}), fileMenu);
     EXPECT_EQ(menuAt(Find("Label92"), {2, 2}), fileMenu);
     EXPECT_EQ(menuAt(Find("BitBtn1"), {5, 5}), fileMenu);
 
     QTest::keyClicks(Edit(2), "0");
     const QStringList off = menuAt(form->Image3(), {600, 100});
-    EXPECT_EQ(off.mid(0, 3), (QStringList{"Копіювати графік (off)", "Зберегти графік… (off)", "Копіювати результати (off)"}));
+    EXPECT_EQ(
+        off, (QStringList{"Копіювати графік (off)", "Зберегти графік… (off)", "Копіювати результати (off)", "Зберегти звіт (PDF)… (off)"}));
 }
 
 }  // namespace
