@@ -23,7 +23,7 @@ namespace {
 
 // Page geometry in points (the writer works at 72 dpi): A4, text aligned
 // with the chart's left and right edges.
-constexpr double PageWidth = 595, PageHeight = 842;
+constexpr double PageHeight = 842;
 constexpr double Left = ReportChartLeft;
 constexpr double Right = Left + ChartImageWidth * ReportChartPixel;
 // Formula pictures are drawn at this many points per layout pixel: the
