@@ -113,10 +113,9 @@ WindowCommands::WindowCommands(TForm1& form)
     areaMenu_->setObjectName("MeasurementsMenu");
     areaMenu_->addActions({openMeasurements_, saveMeasurements_});
 
-    // Context menus and drops reach the client area from every control that has no use for them.
-    QWidget* client = form_.findChild<QWidget*>("ClientArea");
-    client->setAcceptDrops(true);
-    client->installEventFilter(this);
+    // Context menus and drops reach the window from every control that has no use for them.
+    form_.setAcceptDrops(true);
+    form_.installEventFilter(this);
     for (int field = 1; field <= UpperLimitField; ++field) form_.Edit(field)->installEventFilter(this);
     form_.findChild<QPushButton*>("BitBtn1")->installEventFilter(this);
 }
@@ -298,7 +297,7 @@ bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ContextMenu:
             if (const int field = FieldOf(watched)) {
                 ShowFieldMenu(field, static_cast<QContextMenuEvent*>(event));
-            } else if (watched->objectName() == QLatin1String("ClientArea")) {
+            } else if (watched == &form_) {
                 ShowAreaMenu(static_cast<QContextMenuEvent*>(event));
             } else {
                 return false;

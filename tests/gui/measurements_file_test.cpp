@@ -273,13 +273,13 @@ TEST_F(MeasurementsTest, SavingRefusesFieldsThatWouldNotOpenAgain) {
 
 TEST_F(MeasurementsTest, AFileDroppedOnTheWindowOrAFieldOpens) {
     const QString path = WriteFile("drop.csv", Row("Dropped", 16) + "\n");
-    for (const char* target : {"ClientArea", "Edit5"}) {
+    for (const char* target : {"Form1", "Edit5"}) {
         SCOPED_TRACE(target);
         SetUp();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         mime.setText(path);  // file managers send the path as text too: it must not land in the field
-        QWidget* w = Find(target);
+        QWidget* w = form->objectName() == target ? form.get() : Find(target);
         QDragEnterEvent enter({10, 10}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &enter);
         EXPECT_TRUE(enter.isAccepted());

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "GuiFixture.h"
@@ -269,6 +270,7 @@ TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasur
     EXPECT_EQ(menuAt(Find("GroupBox1"), {60, 5}), fileMenu);
     EXPECT_EQ(menuAt(Find("Label92"), {2, 2}), fileMenu);
     EXPECT_EQ(menuAt(Find("BitBtn1"), {5, 5}), fileMenu);
+    EXPECT_EQ(menuAt(Find<QScrollArea>("ScrollArea")->viewport(), {100, 705}), fileMenu) << "below the laid-out area";
 
     QTest::keyClicks(Edit(2), "0");
     const QStringList off = menuAt(form->Image3(), {600, 100});
