@@ -59,6 +59,33 @@ void CalculationOnView(benchmark::State& state, ChartView::Widths widths) {
 BENCHMARK_CAPTURE(CalculationOnView, numbers_only, ChartView::Widths::NumbersOnly);
 BENCHMARK_CAPTURE(CalculationOnView, measured, ChartView::Widths::Measured);
 
+// A view that keeps nothing: the floor a view's cost is measured against.
+class NoView : public ResultView {
+public:
+    void SetCaption(std::string_view, const std::string& caption) override { benchmark::DoNotOptimize(caption.data()); }
+    int Left(std::string_view) const override { return ChartImageLeft; }
+    int Width(std::string_view) const override { return 0; }
+    void SetLeft(std::string_view, int) override {}
+    void SetTop(std::string_view, int) override {}
+    void Show(std::string_view) override {}
+};
+
+// brv-report's numbers-only run: a canvas without pixels, so the view's share shows.
+void NumbersOnlyBatch(benchmark::State& state, bool chartView) {
+    CalcState calc;
+    FormFields fields;
+    Canvas image = Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight);
+    ChartView view(ChartView::Widths::NumbersOnly);
+    NoView none;
+    for (auto _ : state) {
+        if (chartView) view.Reset();
+        Calculate(calc, fields, image, chartView ? static_cast<ResultView&>(view) : none, ",");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(NumbersOnlyBatch, chart_view, true);
+BENCHMARK_CAPTURE(NumbersOnlyBatch, no_view, false);
+
 struct DefaultChart {
     Canvas Image{ChartImageWidth, ChartImageHeight};
     ChartView View;
