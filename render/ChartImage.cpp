@@ -13,9 +13,11 @@ namespace brv {
 
 QImage ChartImage(const Canvas& image, const ChartView& view) {
     QImage picture(image.Width(), image.Height(), QImage::Format_RGB32);
-    // Canvas pixels are 0xAARRGGBB words, as RGB32 keeps them.
+    // Canvas pixels are 0xAARRGGBB words, as RGB32 keeps them. A canvas
+    // without pixels (a numbers-only run) is a white chart.
+    if (!image.HasPixels()) picture.fill(Qt::white);
     const auto rowBytes = static_cast<std::size_t>(image.Width()) * sizeof(std::uint32_t);
-    for (int y = 0; y < image.Height(); ++y)
+    for (int y = 0; image.HasPixels() && y < image.Height(); ++y)
         std::memcpy(picture.scanLine(y), image.Bits() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()), rowBytes);
     QPainter painter(&picture);
     DrawChartControls(painter, view);

@@ -109,7 +109,7 @@ void DrawCanvas(QPainter& p, const Canvas& canvas) {
         shapes[r.Argb].addRect(QRectF(r.From + Inset, r.FirstRow + Inset, r.To - r.From - 2 * Inset, endRow - r.FirstRow - 2 * Inset));
     };
     std::vector<Run> open, next;
-    for (int y = 0; y <= canvas.Height(); ++y) {
+    for (int y = 0; canvas.HasPixels() && y <= canvas.Height(); ++y) {
         next.clear();
         std::size_t o = 0;  // runs of the row above, in x order
         for (int x = 0; y < canvas.Height() && x < canvas.Width();) {

@@ -134,6 +134,13 @@ TEST_F(ChartImageTest, DivisionByZeroLeavesTheChartWhiteWithoutCaptions) {
     EXPECT_TRUE(SameImage(rendered, white));
 }
 
+TEST_F(ChartImageTest, CanvasWithoutPixelsRendersAsAWhiteChart) {
+    const QImage rendered = ChartImage(Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight), ChartView());
+    QImage white(ChartImageWidth, ChartImageHeight, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_TRUE(SameImage(rendered, white));
+}
+
 // A chart-sized image of exactly `colours` distinct colours.
 QImage Colours(int colours) {
     QImage image(ChartImageWidth, ChartImageHeight, QImage::Format_RGB32);
