@@ -9,9 +9,7 @@
 
 namespace brv {
 
-int SizeToX(const CalcState& state, double v) {
-    return RoundToPixel((Extended{v} - state.AxisMin) * state.AxisScale + 100);
-}
+int SizeToX(const CalcState& state, double v) { return RoundToPixel((Extended{v} - state.AxisMin) * state.AxisScale + 100); }
 
 int TickX(int k, int width) {
     const int span = width - 220;
@@ -55,7 +53,7 @@ void PrepareChart(CalcState& s, Canvas& image, ResultView& view, std::string_vie
     for (int k = 0; k <= 10; ++k) {
         const Extended value = k == 0 ? Extended{s.AxisMin} : (Extended{s.AxisMax} - s.AxisMin) * k / 10 + s.AxisMin;
         const std::string_view label = TickLabels[k];
-        view.SetCaption(label, FormatFixed(value, 2, separator));
+        if (view.WantsCaption(label)) view.SetCaption(label, FormatFixed(value, 2, separator));
         view.SetLeft(label, imageLeft + TickX(k, width) - RoundToPixel(Extended(view.Width(label)) / 2));
         view.SetTop(label, s.AxisBaseline + 32);
         view.Show(label);

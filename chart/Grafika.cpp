@@ -52,6 +52,8 @@ constexpr std::array<int, 15> PointHalfWidth{2, 4, 5, 6, 6, 7, 7, 7, 7, 7, 6, 6,
 
 template <std::size_t N>
 void DrawFigure(Canvas& image, const std::array<Segment, N>& figure, int X1, int X2, int Y) {
+    // Offsets from integer anchors: without pixels there is nothing to compute.
+    if (!image.HasPixels()) return;
     const auto at = [&](Offset o) { return (o.FromX2 ? X2 : X1) + o.Dx; };
     for (const Segment& s : figure) DrawLine(image, at(s.StartX), Y + s.StartDy, at(s.EndX), Y + s.EndDy);
 }
@@ -74,10 +76,12 @@ void DrawDimensionLine(Canvas& image, int X1, int X2, int Y) { DrawFigure(image,
 void DrawAxis(Canvas& image, int X1, int X2, int Y) { DrawFigure(image, Axis, X1, X2, Y); }
 
 void DrawTick(Canvas& image, int X, int Y) {
+    if (!image.HasPixels()) return;
     for (int dx = -1; dx <= 1; ++dx) DrawLine(image, X + dx, Y - 4, X + dx, Y + 5);
 }
 
 void DrawPoint(Canvas& image, int X, int Y) {
+    if (!image.HasPixels()) return;
     for (int row = 0; row < static_cast<int>(PointHalfWidth.size()); ++row) {
         const int half = PointHalfWidth[static_cast<std::size_t>(row)];
         DrawLine(image, X - half, Y - 7 + row, X + half + 1, Y - 7 + row);

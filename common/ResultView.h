@@ -17,6 +17,13 @@ public:
     virtual void SetLeft(std::string_view control, int left) = 0;
     virtual void SetTop(std::string_view control, int top) = 0;
     virtual void Show(std::string_view control) = 0;
+    // Whether the control's caption will ever be seen. A view that only
+    // reports numbers declines the tick labels, so that their texts are not
+    // formatted for nothing; a caption never decides a fault.
+    virtual bool WantsCaption(std::string_view control) const {
+        (void)control;
+        return true;
+    }
 };
 
 }  // namespace brv

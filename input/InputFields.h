@@ -12,6 +12,9 @@ public:
     virtual ~InputFields() = default;
     // The text as typed, one element per character.
     virtual std::u32string Text(int field) const = 0;
+    // The same text into a buffer the caller keeps, so that reading many
+    // batches does not allocate for every field.
+    virtual void ReadText(int field, std::u32string& text) const { text = Text(field); }
     virtual bool Enabled(int field) const = 0;
     virtual TColor Color(int field) const = 0;
     virtual void SetColor(int field, TColor color) = 0;

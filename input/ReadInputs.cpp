@@ -6,12 +6,11 @@
 
 namespace brv {
 
-void MarkInputField(InputFields& fields, int field, std::int32_t code) {
-    fields.SetColor(field, code != 0 ? InvalidFieldColor : clWindow);
-}
+void MarkInputField(InputFields& fields, int field, std::int32_t code) { fields.SetColor(field, code != 0 ? InvalidFieldColor : clWindow); }
 
 void ReadField(InputFields& fields, int field, double& target, std::int32_t& slot) {
-    std::u32string text = fields.Text(field);
+    thread_local std::u32string text;
+    fields.ReadText(field, text);
     std::replace(text.begin(), text.end(), U',', U'.');
     const ParsedNumber parsed = ParseNumber(text);
     slot = parsed.Position;
@@ -21,7 +20,9 @@ void ReadField(InputFields& fields, int field, double& target, std::int32_t& slo
 
 bool ReadInputs(CalcState& state, InputFields& fields) {
     state.ParseCodes.fill(0);
-    fields.SetColor(IdentificationField, fields.Text(IdentificationField).empty() ? InvalidFieldColor : clWindow);
+    thread_local std::u32string identification;
+    fields.ReadText(IdentificationField, identification);
+    fields.SetColor(IdentificationField, identification.empty() ? InvalidFieldColor : clWindow);
     for (int k = 1; k < FirstOptionalField; ++k) ReadField(fields, k, state.Sizes[k], state.ParseCodes[k]);
     for (int k = FirstOptionalField; k <= LastOptionalField; ++k) {
         if (fields.Enabled(k))

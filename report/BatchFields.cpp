@@ -40,8 +40,15 @@ const std::string* BatchFields::TextOf(int field) const {
 
 std::u32string BatchFields::Text(int field) const {
     std::u32string text;
-    if (const std::string* utf8 = TextOf(field)) DecodeUtf8(*utf8, text);
+    ReadText(field, text);
     return text;
+}
+
+void BatchFields::ReadText(int field, std::u32string& text) const {
+    if (const std::string* utf8 = TextOf(field))
+        DecodeUtf8(*utf8, text);
+    else
+        text.clear();
 }
 
 bool BatchFields::Enabled(int field) const { return TextOf(field) != nullptr; }

@@ -22,6 +22,7 @@ public:
     BatchFields(BatchInput&&) = delete;
 
     std::u32string Text(int field) const override;
+    void ReadText(int field, std::u32string& text) const override;
     bool Enabled(int field) const override;
     TColor Color(int field) const override;
     void SetColor(int field, TColor color) override;

@@ -18,6 +18,10 @@ public:
         lastRead_ = field;
         return fields_.Text(field);
     }
+    void ReadText(int field, std::u32string& text) const override {
+        lastRead_ = field;
+        fields_.ReadText(field, text);
+    }
     bool Enabled(int field) const override { return fields_.Enabled(field); }
     TColor Color(int field) const override { return fields_.Color(field); }
     void SetColor(int field, TColor color) override {
@@ -49,7 +53,7 @@ std::string Decimal(long value) {
 
 }  // namespace
 
-CaptionRecorder::CaptionRecorder(ResultView* chart, std::map<std::string, int, std::less<>> fixedWidths)
+CaptionRecorder::CaptionRecorder(ResultView* chart, std::vector<std::pair<std::string, int>> fixedWidths)
     : chart_(chart), fixedWidths_(std::move(fixedWidths)) {}
 
 void CaptionRecorder::Reset() {
@@ -69,8 +73,16 @@ int CaptionRecorder::Left(std::string_view control) const {
 
 int CaptionRecorder::Width(std::string_view control) const {
     if (chart_) return chart_->Width(control);
-    const auto it = fixedWidths_.find(control);
-    return it == fixedWidths_.end() ? 0 : it->second;
+    for (const auto& [name, width] : fixedWidths_)
+        if (name == control) return width;
+    return 0;
+}
+
+bool CaptionRecorder::WantsCaption(std::string_view control) const {
+    if (chart_) return chart_->WantsCaption(control);
+    for (const std::string_view label : ResultLabels)
+        if (control == label) return true;
+    return false;
 }
 
 void CaptionRecorder::SetLeft(std::string_view control, int left) {

@@ -3,10 +3,11 @@
 // button would run it on those inputs, and what came of it: done, refused at
 // the input gate, or ended by a floating-point fault.
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "calc/Calculate.h"
 #include "chart/Canvas.h"
@@ -27,7 +28,7 @@ inline constexpr std::array<std::string_view, 4> ResultLabels{"Label95", "Label7
 // label's width only moves the label and can never end a calculation.
 class CaptionRecorder final : public ResultView {
 public:
-    CaptionRecorder(ResultView* chart, std::map<std::string, int, std::less<>> fixedWidths);
+    CaptionRecorder(ResultView* chart, std::vector<std::pair<std::string, int>> fixedWidths);
 
     void Reset();
     // The caption a result label was given in this calculation; empty when it was not reached.
@@ -39,10 +40,12 @@ public:
     void SetLeft(std::string_view control, int left) override;
     void SetTop(std::string_view control, int top) override;
     void Show(std::string_view control) override;
+    // Without a chart only the four result captions are read.
+    bool WantsCaption(std::string_view control) const override;
 
 private:
     ResultView* chart_;
-    std::map<std::string, int, std::less<>> fixedWidths_;
+    std::vector<std::pair<std::string, int>> fixedWidths_;
     std::array<std::string, 4> captions_;
 };
 

@@ -27,11 +27,12 @@ enum Status { AllDone = 0, SomeRefused = 1, BadUsage = 2 };
 
 // The widths of the zone captions, measured once in the layout font: the only
 // widths that take part in the calculation's arithmetic when nothing is drawn.
-std::map<std::string, int, std::less<>> ZoneCaptionWidths() {
-    std::map<std::string, int, std::less<>> widths;
+std::vector<std::pair<std::string, int>> ZoneCaptionWidths() {
+    std::vector<std::pair<std::string, int>> widths;
     for (const ChartControl& c : ChartControls())
-        if (!c.Picture && c.Name.rfind("Label", 0) == 0) widths[c.Name] = CaptionWidth(c.Size, QString::fromStdString(c.Caption));
-    widths["Image4"] = 52;
+        if (!c.Picture && c.Name.rfind("Label", 0) == 0)
+            widths.emplace_back(c.Name, CaptionWidth(c.Size, QString::fromStdString(c.Caption)));
+    widths.emplace_back("Image4", 52);
     return widths;
 }
 

@@ -32,6 +32,7 @@ std::string FigureText(double value, int decimals, std::string_view separator) {
 
 std::vector<TextRow> CapabilityRows(const Capability& c, std::string_view separator) {
     std::vector<TextRow> rows;
+    rows.reserve(7);
     rows.push_back({"Індекс придатності Cp", FigureText(c.Cp, 2, separator)});
     rows.push_back({"Індекс придатності Cpk", FigureText(c.Cpk, 2, separator)});
     std::string interval = FigureText(c.CpkLow, 2, separator);

@@ -1,10 +1,12 @@
 #include "FormatFixed.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace brv {
 namespace {
@@ -31,8 +33,8 @@ public:
         std::uint64_t carry = 0;
         for (int i = 0; i < size_; ++i) {
             const std::uint64_t product = limbs_[static_cast<std::size_t>(i)] * factor + carry;
-            limbs_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product % Base);
             carry = product / Base;
+            limbs_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product - carry * Base);
         }
         while (carry != 0) {
             limbs_[static_cast<std::size_t>(size_++)] = static_cast<std::uint32_t>(carry % Base);
@@ -40,67 +42,106 @@ public:
         }
     }
 
-    // The leading 18 digits as one integer (the number padded with zeros at
-    // its end when it is shorter), rounded to nearest, ties to even; `count`
-    // is the number's real digit count, raised by one when rounding carries
-    // into a new digit.
-    std::uint64_t LeadingDigits(int& count) const {
-        const std::uint64_t top = limbs_[static_cast<std::size_t>(size_ - 1)];
-        const int topDigits = DigitsOf(limbs_[static_cast<std::size_t>(size_ - 1)]);
-        count = 9 * (size_ - 1) + topDigits;
-        const auto limbAt = [&](int i) -> std::uint64_t { return i >= 0 ? limbs_[static_cast<std::size_t>(i)] : 0; };
-        // The 18 digits below the top limb, then the top limb's digits in front.
-        const std::uint64_t below = limbAt(size_ - 2) * Base + limbAt(size_ - 3);
-        const std::uint64_t cut = PowerOfTen(topDigits);
-        std::uint64_t head = top * PowerOfTen(18 - topDigits) + below / cut;
-        const std::uint64_t rest = below % cut, half = cut / 2;
-        bool sticky = false;
-        for (int i = size_ - 4; i >= 0 && !sticky; --i) sticky = limbs_[static_cast<std::size_t>(i)] != 0;
-        if (rest > half || (rest == half && (sticky || (head & 1) != 0))) ++head;
-        if (head == PowerOfTen(18)) {
-            head /= 10;
-            ++count;
+    // Multiplies a number of at most three limbs (any 64-bit value) by one of
+    // at most N limbs in one pass: every column sums at most three products
+    // below 10^18, so it fits 64 bits.
+    template <std::size_t N>
+    void MultiplyBy(const std::array<std::uint32_t, N>& factor, int factorSize) {
+        std::array<std::uint64_t, 3 + N> columns{};
+        for (int i = 0; i < size_; ++i)
+            for (int j = 0; j < factorSize; ++j)
+                columns[static_cast<std::size_t>(i + j)] +=
+                    std::uint64_t{limbs_[static_cast<std::size_t>(i)]} * factor[static_cast<std::size_t>(j)];
+        std::uint64_t carry = 0;
+        const int total = size_ + factorSize;
+        for (int i = 0; i < total; ++i) {
+            const std::uint64_t column = columns[static_cast<std::size_t>(i)] + carry;
+            carry = column / Base;
+            limbs_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(column - carry * Base);
         }
-        return head;
+        size_ = total;
+        while (size_ > 1 && limbs_[static_cast<std::size_t>(size_ - 1)] == 0) --size_;
     }
 
-private:
+    // The leading 19 digits as one integer (the number padded with zeros at
+    // its end when it is shorter); `count` is the number's digit count and
+    // `sticky` tells whether any digit after the 19th is not 0.
+    std::uint64_t Leading19(int& count, bool& sticky) const {
+        const std::uint64_t top = limbs_[static_cast<std::size_t>(size_ - 1)];
+        int topDigits = 1;
+        while (topDigits < 9 && top >= PowerOfTen(topDigits)) ++topDigits;
+        count = 9 * (size_ - 1) + topDigits;
+        const auto limbAt = [&](int i) -> std::uint64_t { return i >= 0 ? limbs_[static_cast<std::size_t>(i)] : 0; };
+        // The 18 digits below the top limb; the top limb's digits go in front
+        // and the last topDigits - 1 of these are dropped.
+        const std::uint64_t below = limbAt(size_ - 2) * Base + limbAt(size_ - 3);
+        const std::uint64_t cut = PowerOfTen(topDigits - 1);
+        sticky = below % cut != 0;
+        for (int i = size_ - 4; i >= 0 && !sticky; --i) sticky = limbs_[static_cast<std::size_t>(i)] != 0;
+        return top * PowerOfTen(19 - topDigits) + below / cut;
+    }
+
     static std::uint64_t PowerOfTen(int k) {
-        static constexpr std::array<std::uint64_t, 19> Powers = [] {
-            std::array<std::uint64_t, 19> p{};
+        static constexpr std::array<std::uint64_t, 20> Powers = [] {
+            std::array<std::uint64_t, 20> p{};
             p[0] = 1;
             for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
             return p;
         }();
         return Powers[static_cast<std::size_t>(k)];
     }
-    static int DigitsOf(std::uint32_t limb) {
-        int digits = 1;
-        while (limb >= 10) {
-            limb /= 10;
-            ++digits;
-        }
-        return digits;
-    }
 
+private:
     std::array<std::uint32_t, 1290> limbs_;
     int size_ = 0;
 };
 
-// The first 18 significant digits of a positive finite magnitude, correctly
-// rounded (half to even), with magnitude ~ 0.c1c2...c18 * 10^e. The value is
-// expanded exactly: m * 2^b is the integer m * 2^b for b >= 0, and
-// m * 5^-b / 10^-b for b < 0, so its decimal digits are those of an integer.
+// 5^0 .. 5^MaxTabledFive in base 10^9: the values of everyday magnitudes
+// (down to about 10^-20) are expanded with a single multiplication.
+constexpr int MaxTabledFive = 80;
+constexpr std::size_t PowerLimbs = 7;  // 5^80 has 56 digits
+struct PowerOfFive {
+    std::array<std::uint32_t, PowerLimbs> Limbs{};
+    int Size = 1;
+};
+constexpr std::array<PowerOfFive, MaxTabledFive + 1> PowersOfFive = [] {
+    std::array<PowerOfFive, MaxTabledFive + 1> table{};
+    table[0].Limbs[0] = 1;
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        PowerOfFive p = table[k - 1];
+        std::uint64_t carry = 0;
+        for (int i = 0; i < p.Size; ++i) {
+            const std::uint64_t product = std::uint64_t{p.Limbs[static_cast<std::size_t>(i)]} * 5 + carry;
+            p.Limbs[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product % 1'000'000'000);
+            carry = product / 1'000'000'000;
+        }
+        if (carry != 0) p.Limbs[static_cast<std::size_t>(p.Size++)] = static_cast<std::uint32_t>(carry);
+        table[k] = p;
+    }
+    return table;
+}();
+
+// The first 18 significant digits c1..c18 of a positive finite magnitude,
+// correctly rounded (half to even), as one integer (10^17 <= head < 10^18),
+// with magnitude ~ 0.c1c2...c18 * 10^e. The value m * 2^b is expanded
+// exactly: as the integer m * 2^b for b >= 0, and as m * 5^-b / 10^-b for
+// b < 0, so that its decimal digits are those of an integer.
 struct Digits {
-    std::uint64_t Value;  // c1..c18 as one integer, 10^17 <= Value < 10^18
+    std::uint64_t Head;
     int Exponent;
 };
 
 Digits SignificantDigits(Extended magnitude) {
-    int exponent = 0;
-    const Extended fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent, fraction in [0.5, 1)
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    int binaryExponent = exponent - 64;
+    // The x87 extended format: a 64-bit mantissa with its leading bit, then a
+    // 15-bit biased exponent; magnitude = mantissa * 2^(exponent - 16383 - 63).
+    unsigned char bytes[sizeof(Extended)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    std::uint64_t mantissa = 0;
+    std::uint16_t biased = 0;
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    std::memcpy(&biased, bytes + 8, sizeof biased);
+    biased &= 0x7FFF;
+    int binaryExponent = (biased == 0 ? 1 : biased) - 16383 - 63;
     const int zeros = std::countr_zero(mantissa);
     mantissa >>= zeros;
     binaryExponent += zeros;
@@ -111,54 +152,67 @@ Digits SignificantDigits(Extended magnitude) {
         for (int left = binaryExponent; left > 0; left -= 30) number.MultiplyBy(std::uint64_t{1} << std::min(left, 30));
     } else {
         pointShift = binaryExponent;
-        constexpr std::uint64_t FivePow13 = 1'220'703'125;
-        int left = -binaryExponent;
-        for (; left >= 13; left -= 13) number.MultiplyBy(FivePow13);
-        std::uint64_t rest = 1;
-        for (; left > 0; --left) rest *= 5;
-        number.MultiplyBy(rest);
+        const int fives = -binaryExponent;
+        if (fives <= MaxTabledFive) {
+            const PowerOfFive& power = PowersOfFive[static_cast<std::size_t>(fives)];
+            number.MultiplyBy(power.Limbs, power.Size);
+        } else {
+            // Tiny magnitudes: limb by limb, 5^13 at a time.
+            int left = fives;
+            for (; left >= 13; left -= 13) number.MultiplyBy(std::uint64_t{1'220'703'125});
+            std::uint64_t rest = 1;
+            for (; left > 0; --left) rest *= 5;
+            number.MultiplyBy(rest);
+        }
     }
 
     int count = 0;
-    const std::uint64_t head = number.LeadingDigits(count);
-    const int e = count + pointShift;
-    return {head, e};
+    bool sticky = false;
+    const std::uint64_t leading = number.Leading19(count, sticky);
+    std::uint64_t head = leading / 10;
+    const auto next = leading % 10;
+    if (next > 5 || (next == 5 && (sticky || (head & 1) != 0))) ++head;
+    if (head == BigDecimal::PowerOfTen(SourceDigits)) {
+        head /= 10;  // 999...9 rounded up: one more digit before the point
+        ++count;
+    }
+    return {head, count + pointShift};
 }
 
-void AppendZero(std::string& text, int decimals, std::string_view separator) {
-    text += '0';
-    text += separator;
-    text.append(static_cast<std::size_t>(decimals), '0');
+std::string Zero(int decimals, std::string_view separator) {
+    std::string text(1 + separator.size() + static_cast<std::size_t>(std::max(decimals, 0)), '0');
+    text.replace(1, separator.size(), separator);
+    return text;
 }
 
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals, std::string_view separator) {
-    std::string text;
-    if (std::isnan(value)) return text.append("NAN");
-    if (std::isinf(value)) return text.append(value < 0 ? "-INF" : "INF");
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     // Below 10^-(decimals + 2) nothing is kept whatever the rounding of its 18 digits.
     static constexpr Extended Tiny[] = {1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L, 1e-8L, 1e-9L, 1e-10L, 1e-11L};
-    if (decimals >= 0 && decimals < 10 && std::fabs(value) < Tiny[decimals]) {
-        AppendZero(text, decimals, separator);
-        return text;
-    }
+    if (value == 0 || (decimals >= 0 && decimals < 10 && std::fabs(value) < Tiny[decimals])) return Zero(decimals, separator);
 
     const Digits source = SignificantDigits(std::fabs(value));
-    std::array<char, SourceDigits> digits{};
-    std::to_chars(digits.data(), digits.data() + digits.size(), source.Value);  // exactly 18 digits
     int e = source.Exponent;
-
-    if (e + decimals < 0) {
-        AppendZero(text, decimals, separator);
-        return text;
+    if (e + decimals < 0) return Zero(decimals, separator);
+    // At most 8 digits are kept and the 9th decides the rounding: the first
+    // nine of the eighteen are all that the text needs.
+    char digits[Precision + 1];
+    auto nine = static_cast<std::uint32_t>(source.Head / 1'000'000'000u);
+    for (int i = Precision; i > 0; i -= 2, nine /= 100) {
+        digits[i] = static_cast<char>('0' + nine % 10);
+        digits[i - 1] = static_cast<char>('0' + nine / 10 % 10);
     }
+    digits[0] = static_cast<char>('0' + nine);
+
     int kept = std::min(e + decimals, Precision);
-    if (digits[static_cast<std::size_t>(kept)] >= '5') {
+    if (digits[kept] >= '5') {
         int i = kept - 1;
-        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
         if (i >= 0) {
-            ++digits[static_cast<std::size_t>(i)];
+            ++digits[i];
         } else {
             // A carry out of the first digit, or one unit with nothing kept.
             digits[0] = '1';
@@ -166,40 +220,44 @@ std::string FormatFixed(Extended value, int decimals, std::string_view separator
             ++e;
         }
     }
-    while (kept > 0 && digits[static_cast<std::size_t>(kept - 1)] == '0') --kept;
-    if (kept == 0) {
-        AppendZero(text, decimals, separator);
-        return text;
-    }
+    while (kept > 0 && digits[kept - 1] == '0') --kept;
+    if (kept == 0) return Zero(decimals, separator);
 
-    if (value < 0) text += '-';
+    const std::size_t sign = value < 0 ? 1 : 0;
     if (e > Precision) {
-        text += digits[0];
+        char exponent[8];
+        const auto exponentLength = static_cast<std::size_t>(std::to_chars(exponent, exponent + sizeof exponent, e - 1).ptr - exponent);
+        const std::size_t padding =
+            static_cast<std::size_t>(std::max(decimals, 0)) > exponentLength ? static_cast<std::size_t>(decimals) - exponentLength : 0;
+        const std::size_t fraction = kept > 1 ? separator.size() + static_cast<std::size_t>(kept - 1) : 0;
+        std::string text(sign + 1 + fraction + 1 + padding + exponentLength, '0');
+        char* out = text.data();
+        if (sign) *out++ = '-';
+        *out++ = digits[0];
         if (kept > 1) {
-            text += separator;
-            text.append(digits.data() + 1, static_cast<std::size_t>(kept - 1));
+            out = std::copy(separator.begin(), separator.end(), out);
+            out = std::copy(digits + 1, digits + kept, out);
         }
-        std::array<char, 8> exponent{};
-        const auto written = std::to_chars(exponent.data(), exponent.data() + exponent.size(), e - 1).ptr;
-        const auto length = static_cast<int>(written - exponent.data());
-        text += 'E';
-        if (length < decimals) text.append(static_cast<std::size_t>(decimals - length), '0');
-        text.append(exponent.data(), static_cast<std::size_t>(length));
+        *out++ = 'E';
+        out += padding;
+        std::copy(exponent, exponent + exponentLength, out);
         return text;
     }
 
-    const auto digitAt = [&](int index) { return index < kept ? digits[static_cast<std::size_t>(index)] : '0'; };
-    if (e <= 0) {
-        text += '0';
-    } else {
-        for (int i = 0; i < e; ++i) text += digitAt(i);
-    }
-    text += separator;
+    // Fixed form: the e digits before the point (kept digits, then zeros), or
+    // a single 0; the separator; exactly `decimals` digits after it.
+    const std::size_t integerDigits = e <= 0 ? 1 : static_cast<std::size_t>(e);
+    std::string text(sign + integerDigits + separator.size() + static_cast<std::size_t>(std::max(decimals, 0)), '0');
+    char* out = text.data();
+    if (sign) *out++ = '-';
+    const auto digitAt = [&](int index) { return index >= 0 && index < kept ? digits[index] : '0'; };
+    if (e <= 0)
+        *out++ = '0';
+    else
+        for (int i = 0; i < e; ++i) *out++ = digitAt(i);
+    out = std::copy(separator.begin(), separator.end(), out);
     // Decimal place j (1-based) holds digit index e + j - 1 (a zero before the first digit).
-    for (int j = 1; j <= decimals; ++j) {
-        const int index = e + j - 1;
-        text += index < 0 ? '0' : digitAt(index);
-    }
+    for (int j = 1; j <= decimals; ++j) *out++ = digitAt(e + j - 1);
     return text;
 }
 
