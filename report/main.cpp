@@ -3,20 +3,30 @@
 // own calculation.
 #include <unistd.h>
 
+#include <QDate>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "chart/Canvas.h"
+#include "render/ChartImage.h"
 #include "render/ChartLayout.h"
+#include "render/ChartPng.h"
+#include "render/ChartView.h"
+#include "render/FileNames.h"
 #include "render/Fonts.h"
+#include "render/ReportPdf.h"
 #include "report/BatchReader.h"
 #include "report/BatchRun.h"
 #include "report/Options.h"
 #include "report/Progress.h"
 #include "report/Writers.h"
+#include "stats/CapabilityText.h"
 
 namespace {
 
@@ -85,6 +95,34 @@ void Complain(const std::string& line) {
     std::fputs(text.c_str(), stderr);
 }
 
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// DIR/<number>-<identification made safe>.png; the number is the batch's
+// place among all batches read, refused ones included, so names stay stable.
+QString ChartPath(const QString& directory, long number, const std::string& identification) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    QString name = QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
+    const QString stem = SafeFileStem(Utf8(identification));
+    if (!stem.isEmpty()) name += QLatin1Char('-') + stem;
+    return QDir(directory).filePath(name + QStringLiteral(".png"));
+}
+
+ReportPage PageOf(const BatchInput& batch, const BatchOutcome& outcome, const ChartView& view, const Canvas& image,
+                  const std::string& separator, const QString& date) {
+    ReportPage page;
+    page.Identification = Utf8(batch.Identification);
+    page.Date = date;
+    for (const std::string& size : batch.Sizes) page.Sizes.push_back(Utf8(size));
+    page.LowerLimit = Utf8(batch.LowerLimit);
+    page.UpperLimit = Utf8(batch.UpperLimit);
+    page.View = &view;
+    page.Chart = &image;
+    for (const TextRow& row : CapabilityRows(outcome.Figures, separator)) page.Capability.emplace_back(Utf8(row.Name), Utf8(row.Value));
+    page.Verdict = Utf8(VerdictText(outcome.Figures.Verdict, separator));
+    return page;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,9 +149,31 @@ int main(int argc, char** argv) {
     QString point = QLocale::system().decimalPoint();
     const std::string separator = point.isEmpty() ? std::string(".") : point.toStdString();
 
-    Canvas image = Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight);
-    CaptionRecorder view(nullptr, ZoneCaptionWidths());
+    // Pixels and the chart's controls only when a chart is written.
+    const bool drawing = options.PngDirectory || options.PdfFile;
+    Canvas image = drawing ? Canvas(ChartImageWidth, ChartImageHeight) : Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight);
+    std::unique_ptr<ChartView> chart = drawing ? std::make_unique<ChartView>(ChartView::Widths::Measured) : nullptr;
+    CaptionRecorder view(chart.get(), ZoneCaptionWidths());
     BatchRunner runner(image, view, separator);
+
+    QString pngDirectory;
+    if (options.PngDirectory) {
+        pngDirectory = Utf8(*options.PngDirectory);
+        if (!QDir().mkpath(pngDirectory)) {
+            Complain(*options.PngDirectory + ": the directory cannot be created");
+            return BadUsage;
+        }
+    }
+    ReportPdf report;
+    if (options.PdfFile) {
+        QString error;
+        if (!report.Open(Utf8(*options.PdfFile), &error)) {
+            Complain(*options.PdfFile + ": " + error.toStdString());
+            return BadUsage;
+        }
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    long number = 0;
 
     Output out(stdout);
     const std::unique_ptr<OutputWriter> writer = MakeWriter(options.OutputFormat, separator);
@@ -134,6 +194,7 @@ int main(int argc, char** argv) {
         std::variant<BatchInput, Refusal> item;
         while (reader.Next(item)) {
             progress.Step();
+            ++number;
             if (const auto* refusal = std::get_if<Refusal>(&item)) {
                 out.Flush();
                 Complain(refusal->Text());
@@ -141,6 +202,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             const BatchInput& batch = std::get<BatchInput>(item);
+            if (chart) chart->Reset();  // each batch as on a window just opened
             const BatchOutcome& outcome = runner.Run(batch);
             if (outcome.Result != BatchOutcome::Kind::Done) {
                 out.Flush();
@@ -150,6 +212,21 @@ int main(int argc, char** argv) {
             }
             writer->Batch(batch, outcome, out.Buffer());
             out.FlushIfFull();
+            if (outcome.Result != BatchOutcome::Kind::Done) continue;
+            QString failure;
+            if (options.PngDirectory) {
+                const QString png = ChartPath(pngDirectory, number, batch.Identification);
+                if (!WriteChartPng(ChartImage(image, *chart), png, &failure)) {
+                    out.Flush();
+                    Complain(png.toStdString() + ": " + failure.toStdString());
+                    status = BadUsage;
+                }
+            }
+            if (options.PdfFile && !report.AddPage(PageOf(batch, outcome, *chart, image, separator, today), &failure)) {
+                out.Flush();
+                Complain(*options.PdfFile + ": " + failure.toStdString());
+                return BadUsage;
+            }
         }
         if (reader.failure() == Failure::Unreadable) {
             out.Flush();
@@ -159,6 +236,14 @@ int main(int argc, char** argv) {
     }
     writer->End(out.Buffer());
     progress.Finish();
+    if (options.PdfFile) {
+        QString error;
+        if (!report.Finish(&error)) {
+            out.Flush();
+            Complain(*options.PdfFile + ": " + error.toStdString());
+            return BadUsage;
+        }
+    }
     if (!out.Flush()) {
         Complain("brv-report: standard output could not be written");
         return BadUsage;
