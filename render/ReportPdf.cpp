@@ -268,6 +268,11 @@ ReportPdf::~ReportPdf() {
     if (writer_) Finish();
 }
 
+bool ReportPdf::Refuse(const QString& reason, QString* error) {
+    if (error) *error = reason;
+    return false;
+}
+
 bool ReportPdf::Fail(const QString& reason, QString* error) {
     if (error) *error = reason;
     if (writer_) {
@@ -280,7 +285,7 @@ bool ReportPdf::Fail(const QString& reason, QString* error) {
 }
 
 bool ReportPdf::Open(const QString& path, QString* error) {
-    if (writer_) return Fail(QString::fromUtf8("the report is already open"), error);
+    if (writer_) return Refuse(QString::fromUtf8("the report is already open"), error);
     LoadBoldFont();
     writer_ = std::make_unique<Writer>(path);
     pages_ = 0;
@@ -299,7 +304,7 @@ bool ReportPdf::Open(const QString& path, QString* error) {
 }
 
 bool ReportPdf::AddPage(const ReportPage& page, QString* error) {
-    if (!writer_) return Fail(QString::fromUtf8("the report is not open"), error);
+    if (!writer_) return Refuse(QString::fromUtf8("the report is not open"), error);
     // Starting a page writes the one before it; flushing shows a full disk now, not at the end.
     if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->File.flush() || writer_->File.error() != QFileDevice::NoError))
         return Fail(writer_->File.errorString(), error);
@@ -311,7 +316,7 @@ bool ReportPdf::AddPage(const ReportPage& page, QString* error) {
 }
 
 bool ReportPdf::Finish(QString* error) {
-    if (!writer_) return Fail(QString::fromUtf8("the report is not open"), error);
+    if (!writer_) return Refuse(QString::fromUtf8("the report is not open"), error);
     writer_->Painter.end();
     const bool written = writer_->File.flush() && writer_->File.error() == QFileDevice::NoError;
     if (!written) return Fail(writer_->File.errorString(), error);

@@ -42,7 +42,8 @@ public:
     ReportPdf& operator=(const ReportPdf&) = delete;
 
     // Each returns false, with the reason in `error` when given, when the
-    // file cannot be created or written; the report is unusable then.
+    // file cannot be created or written (the unfinished file is removed and
+    // the report is closed), or when called out of order (nothing changes).
     bool Open(const QString& path, QString* error = nullptr);
     // Draws the page; the page before it is written to the file now.
     bool AddPage(const ReportPage& page, QString* error = nullptr);
@@ -53,6 +54,9 @@ public:
 
 private:
     struct Writer;
+    // A call out of order: the report stays as it was.
+    bool Refuse(const QString& reason, QString* error);
+    // The file cannot be written: it is closed and removed.
     bool Fail(const QString& reason, QString* error);
 
     std::unique_ptr<Writer> writer_;

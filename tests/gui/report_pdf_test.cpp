@@ -181,6 +181,12 @@ TEST(ReportPdfTest, RefusesWhatItCannotWrite) {
         {"a file in a missing directory", [&](ReportPdf& pdf, QString* error) { return pdf.Open(missing, error); }},
         {"a page before opening", [&](ReportPdf& pdf, QString* error) { return pdf.AddPage(batch.Page, error); }},
         {"finishing before opening", [&](ReportPdf& pdf, QString* error) { return pdf.Finish(error); }},
+        {"opening twice keeps the first report",
+         [&](ReportPdf& pdf, QString* error) {
+             const bool second = pdf.Open(dir.filePath("first.pdf"), error) && pdf.Open(dir.filePath("second.pdf"), error);
+             return second || !pdf.AddPage(batch.Page) || !pdf.Finish() || !QFileInfo::exists(dir.filePath("first.pdf")) ||
+                    QFileInfo::exists(dir.filePath("second.pdf"));
+         }},
         {"a page after finishing",
          [&](ReportPdf& pdf, QString* error) {
              return pdf.Open(dir.filePath("done.pdf"), error) && pdf.Finish(error) && pdf.AddPage(batch.Page, error);
