@@ -171,12 +171,51 @@ def check_formats(program):
     return problems
 
 
+def check_charts_and_report(program):
+    """--png names files by batch number and identification; --pdf has a page per done batch; no display needed."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "b.csv"), "w") as f:
+            f.write(row("Іванов / партія 7", "20,00", "20,70", DEFAULT_25) + "\n")
+            f.write(row("мало", "20,00", "20,70", DEFAULT_15[:3]) + "\n")
+            f.write(row("нуль", "20,00", "20,00", ["20,00"] * 15) + "\n")
+            f.write(row("Петренко", "20,00", "20,70", DEFAULT_15) + "\n")
+        # A platform that cannot start here must not matter: the program draws off screen by itself.
+        result = run(program, ["--png", "charts", "--pdf", "report.pdf", "b.csv"], tmp, env_extra={"QT_QPA_PLATFORM": "xcb"})
+        if result.returncode != 1:
+            problems.append(f"charts: exit status {result.returncode}: {result.stderr.decode()}")
+        names = sorted(os.listdir(os.path.join(tmp, "charts"))) if os.path.isdir(os.path.join(tmp, "charts")) else []
+        if names != ["1-Іванов_партія_7.png", "4-Петренко.png"]:
+            problems.append(f"charts: files {names!r}")
+        for name in names:
+            with open(os.path.join(tmp, "charts", name), "rb") as f:
+                head = f.read(24)
+            width, height = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+            if head[:8] != b"\x89PNG\r\n\x1a\n" or (width, height) != (1129, 505):
+                problems.append(f"charts: {name} is not a 1129 x 505 PNG")
+        info = subprocess.run(["pdfinfo", os.path.join(tmp, "report.pdf")], capture_output=True)
+        pages = [line.split()[1] for line in info.stdout.decode().splitlines() if line.startswith("Pages:")]
+        if pages != ["2"]:
+            problems.append(f"report: {pages!r}, expected the two done batches")
+        text = subprocess.run(["pdftotext", "-layout", os.path.join(tmp, "report.pdf"), "-"], capture_output=True).stdout.decode()
+        for expected in ["Іванов / партія 7", "= 0,700 мм", "= 20,454 мм", "= 0,2041 мм", "= 1,2245 мм", "Петренко", "= 0,0980 мм"]:
+            if expected not in text:
+                problems.append(f"report: the text lacks {expected!r}")
+        # An output that cannot be written is the environment's fault: exit 2 with the reason.
+        open(os.path.join(tmp, "file"), "w").close()
+        result = run(program, ["--png", "file/charts", "b.csv"], tmp)
+        if result.returncode != 2 or b"file/charts" not in result.stderr:
+            problems.append(f"charts: an unwritable directory gives {result.returncode}: {result.stderr.decode()!r}")
+    return problems
+
+
 def main(argv):
     program = os.path.abspath(argv[1])
     problems = []
     for case in CASES:
         problems += check_case(program, case)
     problems += check_formats(program)
+    problems += check_charts_and_report(program)
     for p in problems:
         print("FAIL " + p)
     print(f"{len(CASES)} cases and the formats checked; {len(problems)} problems")
