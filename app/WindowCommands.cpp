@@ -28,6 +28,7 @@
 #include "render/ChartImage.h"
 #include "render/ChartPng.h"
 #include "render/ChartView.h"
+#include "render/ReportContent.h"
 #include "render/ReportPdf.h"
 #include "stats/Capability.h"
 #include "stats/CapabilityText.h"
@@ -205,9 +206,7 @@ void WindowCommands::SaveReport() {
     page.UpperLimit = fields.UpperLimit;
     page.View = &view;
     page.Chart = &form_.Image3()->canvas();
-    for (const TextRow& row : CapabilityRows(capability, separator))
-        page.Capability.emplace_back(QString::fromStdString(row.Name), QString::fromStdString(row.Value));
-    page.Verdict = QString::fromStdString(VerdictText(capability.Verdict, separator));
+    SetCapability(page, capability, separator);
 
     ReportPdf pdf;
     QString error;

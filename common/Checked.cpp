@@ -8,9 +8,12 @@ namespace brv {
 
 const char* FloatError::what() const noexcept {
     switch (kind_) {
-        case Kind::DivisionByZero: return "Floating point division by zero";
-        case Kind::InvalidOperation: return "Invalid floating point operation";
-        case Kind::Overflow: return "Floating point overflow";
+        case Kind::DivisionByZero:
+            return "Floating point division by zero";
+        case Kind::InvalidOperation:
+            return "Invalid floating point operation";
+        case Kind::Overflow:
+            return "Floating point overflow";
     }
     return "Floating point error";
 }
@@ -37,8 +40,10 @@ Extended SquareRoot(Extended value) {
 }
 
 std::int64_t RoundToInt64(Extended value) {
-    // nearbyint in the default rounding mode rounds half to even.
-    const Extended rounded = std::nearbyint(value);
+    // rint in the default rounding mode rounds half to even, as nearbyint
+    // does; it may also set the inexact flag, which nothing reads, and is
+    // one x87 instruction where nearbyint is a library call.
+    const Extended rounded = std::rint(value);
     constexpr Extended two63 = 9223372036854775808.0L;
     if (!(rounded >= -two63 && rounded < two63)) throw FloatError(FloatError::Kind::InvalidOperation);
     return static_cast<std::int64_t>(rounded);

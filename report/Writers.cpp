@@ -1,5 +1,6 @@
 #include "Writers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -240,6 +241,12 @@ std::string ShortestText(double value, char point) {
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
+    const auto plain =
+        std::find_if(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\'; });
+    if (plain == utf8.end()) {
+        out.append(utf8).append(1, '"');
+        return;
+    }
     for (const char ch : utf8) {
         const auto byte = static_cast<unsigned char>(ch);
         switch (ch) {

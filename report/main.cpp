@@ -20,6 +20,7 @@
 #include "render/ChartView.h"
 #include "render/FileNames.h"
 #include "render/Fonts.h"
+#include "render/ReportContent.h"
 #include "render/ReportPdf.h"
 #include "report/BatchReader.h"
 #include "report/BatchRun.h"
@@ -95,7 +96,7 @@ void Complain(const std::string& line) {
     std::fputs(text.c_str(), stderr);
 }
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // DIR/<number>-<identification made safe>.png; the number is the batch's
 // place among all batches read, refused ones included, so names stay stable.
@@ -118,8 +119,7 @@ ReportPage PageOf(const BatchInput& batch, const BatchOutcome& outcome, const Ch
     page.UpperLimit = Utf8(batch.UpperLimit);
     page.View = &view;
     page.Chart = &image;
-    for (const TextRow& row : CapabilityRows(outcome.Figures, separator)) page.Capability.emplace_back(Utf8(row.Name), Utf8(row.Value));
-    page.Verdict = Utf8(VerdictText(outcome.Figures.Verdict, separator));
+    SetCapability(page, outcome.Figures, separator);
     return page;
 }
 

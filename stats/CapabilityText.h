@@ -11,7 +11,7 @@
 namespace brv {
 
 struct TextRow {
-    std::string Name;
+    std::string_view Name;  // a fixed text of the program
     std::string Value;
 };
 

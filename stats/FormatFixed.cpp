@@ -75,10 +75,49 @@ public:
         // The 18 digits below the top limb; the top limb's digits go in front
         // and the last topDigits - 1 of these are dropped.
         const std::uint64_t below = limbAt(size_ - 2) * Base + limbAt(size_ - 3);
-        const std::uint64_t cut = PowerOfTen(topDigits - 1);
-        sticky = below % cut != 0;
+        std::uint64_t kept = 0, dropped = 0;
+        DropDigits(below, topDigits - 1, kept, dropped);
+        sticky = dropped != 0;
         for (int i = size_ - 4; i >= 0 && !sticky; --i) sticky = limbs_[static_cast<std::size_t>(i)] != 0;
-        return top * PowerOfTen(19 - topDigits) + below / cut;
+        return top * PowerOfTen(19 - topDigits) + kept;
+    }
+
+    // value / 10^digits and value % 10^digits for digits 0..8, each by a
+    // constant divisor: a multiplication instead of a slow division.
+    static void DropDigits(std::uint64_t value, int digits, std::uint64_t& kept, std::uint64_t& dropped) {
+        const auto by = [&](std::uint64_t power) {
+            kept = value / power;
+            dropped = value - kept * power;
+        };
+        switch (digits) {
+            case 0:
+                kept = value, dropped = 0;
+                break;
+            case 1:
+                by(10);
+                break;
+            case 2:
+                by(100);
+                break;
+            case 3:
+                by(1'000);
+                break;
+            case 4:
+                by(10'000);
+                break;
+            case 5:
+                by(100'000);
+                break;
+            case 6:
+                by(1'000'000);
+                break;
+            case 7:
+                by(10'000'000);
+                break;
+            default:
+                by(100'000'000);
+                break;
+        }
     }
 
     static std::uint64_t PowerOfTen(int k) {
