@@ -84,40 +84,16 @@ public:
 
     // value / 10^digits and value % 10^digits for digits 0..8, each by a
     // constant divisor: a multiplication instead of a slow division.
+    template <std::uint64_t Power>
+    static void DropBy(std::uint64_t value, std::uint64_t& kept, std::uint64_t& dropped) {
+        kept = value / Power;
+        dropped = value - kept * Power;
+    }
     static void DropDigits(std::uint64_t value, int digits, std::uint64_t& kept, std::uint64_t& dropped) {
-        const auto by = [&](std::uint64_t power) {
-            kept = value / power;
-            dropped = value - kept * power;
-        };
-        switch (digits) {
-            case 0:
-                kept = value, dropped = 0;
-                break;
-            case 1:
-                by(10);
-                break;
-            case 2:
-                by(100);
-                break;
-            case 3:
-                by(1'000);
-                break;
-            case 4:
-                by(10'000);
-                break;
-            case 5:
-                by(100'000);
-                break;
-            case 6:
-                by(1'000'000);
-                break;
-            case 7:
-                by(10'000'000);
-                break;
-            default:
-                by(100'000'000);
-                break;
-        }
+        using Drop = void (*)(std::uint64_t, std::uint64_t&, std::uint64_t&);
+        static constexpr Drop Drops[] = {&DropBy<1>,       &DropBy<10>,        &DropBy<100>,        &DropBy<1'000>,      &DropBy<10'000>,
+                                         &DropBy<100'000>, &DropBy<1'000'000>, &DropBy<10'000'000>, &DropBy<100'000'000>};
+        Drops[digits](value, kept, dropped);
     }
 
     static std::uint64_t PowerOfTen(int k) {
