@@ -12,8 +12,6 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <tuple>
-#include <utility>
 
 namespace brv::test {
 
@@ -68,29 +66,22 @@ private:
     bool taken_ = false;
 };
 
-// A test fixture over (numeric locale, case): the locale is set before the
-// test body and restored after; a locale that cannot be set fails the test.
-template <class Case>
-class UnderNumericLocale : public ::testing::TestWithParam<std::tuple<NumericLocale, Case>> {
-protected:
-    void SetUp() override {
-        scope_.emplace(std::get<0>(this->GetParam()));
-        ASSERT_TRUE(scope_->Active()) << scope_->Problem();
+// Runs `check` once under each numeric locale, set before and restored after,
+// with the locale in every failure message; a locale that cannot be set fails
+// the test. Table rows use this rather than one test per row and locale, as
+// every test is a process of its own and the sanitizer pass pays for each.
+template <class Check>
+void UnderEachNumericLocale(Check&& check) {
+    for (const NumericLocale& locale : NumericLocales) {
+        NumericLocaleScope scope(locale);
+        if (!scope.Active()) {
+            ADD_FAILURE() << scope.Problem();
+            continue;
+        }
+        SCOPED_TRACE(std::string("under the numeric locale ") + locale.Locale);
+        check();
     }
-    void TearDown() override { scope_.reset(); }
-    const Case& Row() const { return std::get<1>(this->GetParam()); }
-
-private:
-    std::optional<NumericLocaleScope> scope_;
-};
-
-// Test names "<case>_<locale>", e.g. "Zero_ukUA".
-struct LocaleCaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<std::tuple<NumericLocale, Case>>& row) const {
-        return std::string(std::get<1>(row.param).Name) + "_" + std::get<0>(row.param).Name;
-    }
-};
+}
 
 // A test fixture over the numeric locale alone.
 class InNumericLocale : public ::testing::TestWithParam<NumericLocale> {

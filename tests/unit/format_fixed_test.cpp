@@ -25,7 +25,6 @@
 namespace brv {
 namespace {
 
-using test::LocaleCaseName;
 using test::LocaleName;
 using test::NumericLocales;
 
@@ -51,11 +50,11 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.Name; }
 
-class FormatFixedText : public test::UnderNumericLocale<FormatCase> {};
+class FormatFixedText : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatFixedText, MatchesTheDocumentedText) {
-    const FormatCase& c = Row();
-    EXPECT_EQ(FormatFixed(c.Value, c.Decimals, c.Separator), c.Expected);
+    const FormatCase& c = GetParam();
+    test::UnderEachNumericLocale([&] { EXPECT_EQ(FormatFixed(c.Value, c.Decimals, c.Separator), c.Expected); });
 }
 
 const FormatCase kFormatCases[] = {
@@ -175,8 +174,7 @@ const FormatCase kFormatCases[] = {
     {"NoDecimalsTenToMinus30", 1e-30, 0, ".", "0."},
 };
 
-INSTANTIATE_TEST_SUITE_P(FormatFixed, FormatFixedText,
-                         ::testing::Combine(::testing::ValuesIn(NumericLocales), ::testing::ValuesIn(kFormatCases)), LocaleCaseName());
+INSTANTIATE_TEST_SUITE_P(FormatFixed, FormatFixedText, ::testing::ValuesIn(kFormatCases), test::CaseName());
 
 // ---------------------------------------------------------------------------
 // The second formulation: the exact decimal expansion of a double from its

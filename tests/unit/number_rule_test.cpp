@@ -1,8 +1,8 @@
 // The number rule as the user meets it: texts typed into a number field, read
 // by ReadField (',' taken as '.'), with the value stored and the error
-// position of the first character that breaks the rule. Every row holds under
-// the C library's "C" locale and under the users' uk_UA.UTF-8, where a reading
-// through the C library (strtod) would stop at the '.'.
+// position of the first character that breaks the rule. Every row must hold
+// under the C library's "C" locale and under the users' uk_UA.UTF-8, where a
+// reading through the C library (strtod) would stop at the '.'.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -18,9 +18,8 @@
 namespace brv {
 namespace {
 
+using test::CaseName;
 using test::FakeFields;
-using test::LocaleCaseName;
-using test::NumericLocales;
 
 std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
@@ -47,15 +46,17 @@ struct TypedCase {
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
 
-class TypedText : public test::UnderNumericLocale<TypedCase> {};
+class TypedText : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedText, GivesValueAndPosition) {
-    const TypedCase& c = Row();
-    const ReadResult r = ReadTyped(c.Typed);
-    EXPECT_EQ(r.Position, c.Position);
-    if (c.Value) {
-        EXPECT_EQ(r.Value, *c.Value);
-    }
+    const TypedCase& c = GetParam();
+    test::UnderEachNumericLocale([&] {
+        const ReadResult r = ReadTyped(c.Typed);
+        EXPECT_EQ(r.Position, c.Position);
+        if (c.Value) {
+            EXPECT_EQ(r.Value, *c.Value);
+        }
+    });
 }
 
 const TypedCase kTypedCases[] = {
@@ -134,8 +135,7 @@ const TypedCase kTypedCases[] = {
     {"ExponentMarkAfterLongText", Repeat('1', 100000) + "e", std::nullopt, 100002},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberRule, TypedText, ::testing::Combine(::testing::ValuesIn(NumericLocales), ::testing::ValuesIn(kTypedCases)),
-                         LocaleCaseName());
+INSTANTIATE_TEST_SUITE_P(NumberRule, TypedText, ::testing::ValuesIn(kTypedCases), CaseName());
 
 struct OverflowCase {
     const char* Name;
@@ -144,29 +144,31 @@ struct OverflowCase {
 
 void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.Name; }
 
-class TypedOverflow : public test::UnderNumericLocale<OverflowCase> {};
+class TypedOverflow : public ::testing::TestWithParam<OverflowCase> {};
 
 // The rule itself accepts these texts; only storing the value as a double fails.
 TEST_P(TypedOverflow, IsANumberThatCannotBeStored) {
-    const OverflowCase& c = Row();
-    std::string text = c.Typed;
-    for (char& ch : text)
-        if (ch == ',') ch = '.';
-    EXPECT_EQ(ParseNumber(test::U32(text)).Position, 0);
+    const OverflowCase& c = GetParam();
+    test::UnderEachNumericLocale([&] {
+        std::string text = c.Typed;
+        for (char& ch : text)
+            if (ch == ',') ch = '.';
+        EXPECT_EQ(ParseNumber(test::U32(text)).Position, 0);
 
-    FakeFields fields;
-    fields.Text8(1) = c.Typed;
-    double target = 7.5;
-    std::int32_t slot = 9;
-    try {
-        ReadField(fields, 1, target, slot);
-        ADD_FAILURE() << "no overflow";
-    } catch (const FloatError& e) {
-        EXPECT_EQ(e.kind(), FloatError::Kind::Overflow);
-        EXPECT_STREQ(e.what(), "Floating point overflow");
-    }
-    EXPECT_EQ(target, 7.5) << "nothing is stored";
-    EXPECT_EQ(fields.paints[1], 0) << "the field is not painted";
+        FakeFields fields;
+        fields.Text8(1) = c.Typed;
+        double target = 7.5;
+        std::int32_t slot = 9;
+        try {
+            ReadField(fields, 1, target, slot);
+            ADD_FAILURE() << "no overflow";
+        } catch (const FloatError& e) {
+            EXPECT_EQ(e.kind(), FloatError::Kind::Overflow);
+            EXPECT_STREQ(e.what(), "Floating point overflow");
+        }
+        EXPECT_EQ(target, 7.5) << "nothing is stored";
+        EXPECT_EQ(fields.paints[1], 0) << "the field is not painted";
+    });
 }
 
 const OverflowCase kOverflowCases[] = {
@@ -181,8 +183,7 @@ const OverflowCase kOverflowCases[] = {
     {"LongFractionWithLargeExponent", "0," + Repeat('0', 3000) + "1e3400"},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberRule, TypedOverflow,
-                         ::testing::Combine(::testing::ValuesIn(NumericLocales), ::testing::ValuesIn(kOverflowCases)), LocaleCaseName());
+INSTANTIATE_TEST_SUITE_P(NumberRule, TypedOverflow, ::testing::ValuesIn(kOverflowCases), CaseName());
 
 }  // namespace
 }  // namespace brv
