@@ -159,6 +159,18 @@ def _die_with_parent():
         pass
 
 
+def stop(proc):
+    """Ends a child politely, then firmly; nothing when it is gone already."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 class Session:
     """An Xvfb on a free display with one running brv.
 
@@ -216,14 +228,7 @@ class Session:
 
     def close(self):
         for proc in (self.app, self.bus, self.xvfb):
-            if proc is None or proc.poll() is not None:
-                continue
-            proc.terminate()
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+            stop(proc)
         self.app = self.bus = self.xvfb = None
         if self.app_log:
             self.app_log.close()
@@ -955,13 +960,7 @@ def flow_qt_arguments(brv):
                     time.sleep(0.1)
                 ended = proc.poll()
             finally:
-                if proc.poll() is None:
-                    proc.terminate()
-                    try:
-                        proc.wait(timeout=5)
-                    except subprocess.TimeoutExpired:
-                        proc.kill()
-                        proc.wait()
+                stop(proc)
             log.seek(0)
             said = log.read().decode(errors="replace")
             check(ended is None, f"brv -platform offscreen ended at start with code {ended}: {said}")
