@@ -44,9 +44,9 @@ class Run:
         self.wall, self.cpu, self.peak_kib = wall, cpu, peak_kib
 
 
-def run(command, stdout=subprocess.DEVNULL):
+def run(command, stdout=subprocess.DEVNULL, env=None):
     start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
+    process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(process.pid, 0)
     wall = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
@@ -78,22 +78,42 @@ def pngs(directory):
     return sum(1 for name in os.listdir(directory) if name.endswith(".png"))
 
 
+# On a processor with AVX-512, glibc's string functions use its registers and
+# leave the upper vector state in use; zlib's SSE2 code (the PNG encoder's
+# deflate) then runs about three times slower inside brv-report. The same run
+# with those functions off shows how much of the chart time that costs.
+WITHOUT_AVX512 = "glibc.cpu.hwcaps=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX512CD"
+
+
+def has_avx512():
+    try:
+        with open("/proc/cpuinfo") as f:
+            return " avx512f" in f.read()
+    except OSError:
+        return False
+
+
 def charts(report, build, data, repetitions):
     rows = 1000
     path = batch_file(data, rows)
-    ours_dir, theirs_dir = os.path.join(build, "bench-charts", "brv-report"), os.path.join(build, "bench-charts", "matplotlib")
-    ours, theirs = [], []
+    base = os.path.join(build, "bench-charts")
+    ours, theirs, plain = [], [], []
+    contenders = [("brv-report", ours), ("matplotlib", theirs)]
+    if has_avx512():
+        contenders.append(("brv-report-without-avx512", plain))
     print(f"== charts of {rows} batches as PNG files: brv-report / matplotlib (median of {repetitions}, interleaved)",
           flush=True)
     for repetition in range(repetitions):
-        # Alternate which goes first, so neither always meets a cold or a warm cache.
-        order = [("brv", ours_dir, ours), ("matplotlib", theirs_dir, theirs)]
-        for who, directory, runs in order if repetition % 2 == 0 else reversed(order):
+        # Rotate which goes first, so none always meets a cold or a warm cache.
+        turn = repetition % len(contenders)
+        for who, runs in contenders[turn:] + contenders[:turn]:
+            directory = os.path.join(base, who)
             fresh(directory)
-            if who == "brv":
-                runs.append(run([report, "--quiet", "--png", directory, path]))
-            else:
+            if runs is theirs:
                 runs.append(run([PYTHON, os.path.join(HERE, "matplotlib_charts.py"), directory, path]))
+            else:
+                env = dict(os.environ, GLIBC_TUNABLES=WITHOUT_AVX512) if runs is plain else None
+                runs.append(run([report, "--quiet", "--png", directory, path], env=env))
             if pngs(directory) != rows:
                 sys.exit(f"report_processes: {who} wrote {pngs(directory)} charts of {rows}")
     ours_ms, theirs_ms = 1000 * median(ours, "wall") / rows, 1000 * median(theirs, "wall") / rows
@@ -103,6 +123,11 @@ def charts(report, build, data, repetitions):
     line("brv-report --png, per batch (CPU)", f"{ours_cpu:.3f}", "ms")
     line("matplotlib, per batch (CPU)", f"{theirs_cpu:.3f}", "ms")
     line("CPU ratio matplotlib / brv-report", f"{theirs_cpu / ours_cpu:.1f}", "")
+    if plain:
+        plain_ms = 1000 * median(plain, "wall") / rows
+        print("   not a target, what bounds it: brv-report with glibc's AVX-512 string functions off", flush=True)
+        line(f"  ({WITHOUT_AVX512.split('=')[0]}=-AVX512*)", f"{plain_ms:.3f}", "ms")
+        line("  ratio matplotlib / that", f"{theirs_ms / plain_ms:.1f}", "")
     return theirs_ms / ours_ms
 
 
