@@ -1,20 +1,22 @@
 #include "ChartPng.h"
 
+#include "PngEncoder.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace brv {
 namespace {
 
-// PNG quality 80 is zlib level 1. The chart has a few hundred colours at
-// most (four pen colours and the grey steps of antialiased captions), so an
-// exact palette makes a quarter of the data of RGB; with the fastest level
-// it writes in about a millisecond, where Qt's default (RGB, level 6) takes
-// about 18.
+// Above 256 colours (never in a chart) Qt writes RGB; quality 80 is zlib
+// level 1.
 constexpr int FastQuality = 80;
 
 // An exact palette of at most 256 colours in a small open-addressed table.
@@ -33,7 +35,7 @@ public:
             return indices_[slot];
         }
     }
-    const QList<QRgb>& Colors() const { return colors_; }
+    const std::vector<std::uint32_t>& Colors() const { return colors_; }
 
 private:
     static constexpr std::uint32_t Slots = 1024;  // at most a quarter full
@@ -41,49 +43,53 @@ private:
 
     std::array<std::uint32_t, Slots> keys_{};
     std::array<std::uint8_t, Slots> indices_{};
-    QList<QRgb> colors_;
+    std::vector<std::uint32_t> colors_;
 };
 
-// The image with an exact palette, or a null image when it has more than 256 colours.
-QImage WithExactPalette(const QImage& rgb) {
-    QImage indexed(rgb.size(), QImage::Format_Indexed8);
-    Palette palette;
+// The PNG of `rgb` with an exact palette, or nothing when it has more than 256 colours.
+std::optional<std::string> PalettePng(const QImage& rgb) {
     const int width = rgb.width();
+    std::vector<std::uint8_t> indices(std::size_t(width) * std::size_t(rgb.height()));
+    Palette palette;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* to = indexed.scanLine(y);
+        std::uint8_t* to = indices.data() + std::size_t(y) * std::size_t(width);
         // Run by run: one look-up per run of one colour.
         for (int x = 0, end = 0; x < width; x = end) {
             const QRgb color = from[x];
             for (end = x + 1; end < width && from[end] == color;) ++end;
             const int index = palette.IndexOf(color);
-            if (index < 0) return QImage();
+            if (index < 0) return std::nullopt;
             std::memset(to + x, index, static_cast<std::size_t>(end - x));
         }
     }
-    indexed.setColorTable(palette.Colors());
-    return indexed;
+    return EncodePalettePng(width, rgb.height(), indices, palette.Colors());
+}
+
+QByteArray QtPng(const QImage& rgb, QString& reason) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(FastQuality);
+    if (!writer.write(rgb)) reason = writer.errorString();
+    return bytes;
 }
 
 }  // namespace
 
 bool WriteChartPng(const QImage& image, const QString& path, QString* error) {
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    QImage png = WithExactPalette(rgb);
-    if (png.isNull()) png = rgb;
-
     // Encoded in memory first, so that a file is either written whole or
     // removed. (QSaveFile would sync every file to disk, which costs more than
     // the encoding when a report writes thousands of them.)
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(FastQuality);
     QString reason;
-    if (!writer.write(png)) {
-        reason = writer.errorString();
-    } else {
+    QByteArray bytes;
+    if (const std::optional<std::string> png = rgb.isNull() ? std::nullopt : PalettePng(rgb))
+        bytes = QByteArray(png->data(), qsizetype(png->size()));
+    else
+        bytes = QtPng(rgb, reason);
+    if (reason.isEmpty()) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             reason = file.errorString();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "Fakes.h"
 #include "GuiFixture.h"
@@ -152,6 +153,26 @@ QImage Colours(int colours) {
     return image;
 }
 
+// Runs of two colours of every length from 1 to 600, laid end to end across
+// the rows: every match length, and runs that cross from one row into the next.
+QImage RunsOfEveryLength(int width) {
+    std::vector<QRgb> pixels;
+    for (int length = 1; length <= 600; ++length)
+        pixels.insert(pixels.end(), std::size_t(length), length % 2 ? qRgb(255, 255, 255) : qRgb(200, 0, 0));
+    const int height = int((pixels.size() + std::size_t(width) - 1) / std::size_t(width));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        image.setPixel(int(i % std::size_t(width)), int(i / std::size_t(width)), pixels[i]);
+    return image;
+}
+
+QImage Filled(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 TEST(ChartPngTest, DecodesToExactlyTheImagesPixels) {
     Canvas canvas(ChartImageWidth, ChartImageHeight);
     ChartView view;
@@ -168,6 +189,11 @@ TEST(ChartPngTest, DecodesToExactlyTheImagesPixels) {
         {"the default chart, with a palette", ChartImage(canvas, view), 3},
         {"256 colours, the most a palette holds", Colours(256), 3},
         {"257 colours, written as RGB", Colours(257), 2},
+        {"runs of every length, chart wide", RunsOfEveryLength(ChartImageWidth), 3},
+        {"runs of every length, 7 pixels wide", RunsOfEveryLength(7), 3},
+        {"one pixel", Filled(1, 1, qRgb(10, 20, 30)), 3},
+        {"one column", Filled(1, ChartImageHeight, qRgb(255, 255, 255)), 3},
+        {"one colour, chart sized", Filled(ChartImageWidth, ChartImageHeight, qRgb(0, 0, 255)), 3},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
