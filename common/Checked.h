@@ -3,6 +3,7 @@
 // division-by-zero, invalid-operation and overflow exceptions are unmasked.
 // Expressions run in long double (80-bit); every kept value goes through
 // StoreDouble.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -15,23 +16,57 @@ namespace brv {
 
 using Extended = long double;
 
+// Throw the FloatError of that kind; kept out of line so that the checks
+// below stay small enough to inline into every expression.
+[[noreturn]] void RaiseDivisionByZero();
+[[noreturn]] void RaiseInvalidOperation();
+[[noreturn]] void RaiseOverflow();
+
 // Rounds an extended value to a double as a store does: a finite value that
 // does not fit raises Overflow, NaN raises InvalidOperation.
-double StoreDouble(Extended value);
+inline double StoreDouble(Extended value) {
+    if (std::isnan(value)) RaiseInvalidOperation();
+    if (std::isinf(value)) RaiseOverflow();
+    const double stored = static_cast<double>(value);
+    if (std::isinf(stored)) RaiseOverflow();
+    return stored;
+}
 
 // a / b, raising DivisionByZero for x/0 and InvalidOperation for 0/0.
-Extended Divide(Extended a, Extended b);
+inline Extended Divide(Extended a, Extended b) {
+    if (b == 0) {
+        if (a == 0 || std::isnan(a)) RaiseInvalidOperation();
+        RaiseDivisionByZero();
+    }
+    return a / b;
+}
 
 // Square root, raising InvalidOperation for a negative operand.
-Extended SquareRoot(Extended value);
+inline Extended SquareRoot(Extended value) {
+    if (value < 0 || std::isnan(value)) RaiseInvalidOperation();
+    return std::sqrt(value);
+}
 
 // Round to nearest, ties to even, into a 64-bit integer; a value that does
 // not fit (or NaN) raises InvalidOperation.
-std::int64_t RoundToInt64(Extended value);
+inline std::int64_t RoundToInt64(Extended value) {
+    // rint in the default rounding mode rounds half to even, as nearbyint
+    // does; it may also set the inexact flag, which nothing reads, and is
+    // one x87 instruction where nearbyint is a library call.
+    const Extended rounded = std::rint(value);
+    constexpr Extended two63 = 9223372036854775808.0L;
+    if (!(rounded >= -two63 && rounded < two63)) RaiseInvalidOperation();
+    return static_cast<std::int64_t>(rounded);
+}
 
 // A pixel coordinate: RoundToInt64, then clamped to +-PixelLimit so that
 // later integer offsets can never wrap around into the image.
 constexpr int PixelLimit = 1 << 24;
-int RoundToPixel(Extended value);
+inline int RoundToPixel(Extended value) {
+    const std::int64_t rounded = RoundToInt64(value);
+    if (rounded > PixelLimit) return PixelLimit;
+    if (rounded < -PixelLimit) return -PixelLimit;
+    return static_cast<int>(rounded);
+}
 
 }  // namespace brv
