@@ -78,29 +78,12 @@ def pngs(directory):
     return sum(1 for name in os.listdir(directory) if name.endswith(".png"))
 
 
-# On a processor with AVX-512, glibc's string functions use its registers and
-# leave the upper vector state in use; zlib's SSE2 code (the PNG encoder's
-# deflate) then runs about three times slower inside brv-report. The same run
-# with those functions off shows how much of the chart time that costs.
-WITHOUT_AVX512 = "glibc.cpu.hwcaps=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX512CD"
-
-
-def has_avx512():
-    try:
-        with open("/proc/cpuinfo") as f:
-            return " avx512f" in f.read()
-    except OSError:
-        return False
-
-
 def charts(report, build, data, repetitions):
     rows = 1000
     path = batch_file(data, rows)
     base = os.path.join(build, "bench-charts")
-    ours, theirs, plain = [], [], []
+    ours, theirs = [], []
     contenders = [("brv-report", ours), ("matplotlib", theirs)]
-    if has_avx512():
-        contenders.append(("brv-report-without-avx512", plain))
     print(f"== charts of {rows} batches as PNG files: brv-report / matplotlib (median of {repetitions}, interleaved)",
           flush=True)
     for repetition in range(repetitions):
@@ -112,8 +95,7 @@ def charts(report, build, data, repetitions):
             if runs is theirs:
                 runs.append(run([PYTHON, os.path.join(HERE, "matplotlib_charts.py"), directory, path]))
             else:
-                env = dict(os.environ, GLIBC_TUNABLES=WITHOUT_AVX512) if runs is plain else None
-                runs.append(run([report, "--quiet", "--png", directory, path], env=env))
+                runs.append(run([report, "--quiet", "--png", directory, path]))
             if pngs(directory) != rows:
                 sys.exit(f"report_processes: {who} wrote {pngs(directory)} charts of {rows}")
     ours_ms, theirs_ms = 1000 * median(ours, "wall") / rows, 1000 * median(theirs, "wall") / rows
@@ -123,11 +105,6 @@ def charts(report, build, data, repetitions):
     line("brv-report --png, per batch (CPU)", f"{ours_cpu:.3f}", "ms")
     line("matplotlib, per batch (CPU)", f"{theirs_cpu:.3f}", "ms")
     line("CPU ratio matplotlib / brv-report", f"{theirs_cpu / ours_cpu:.1f}", "")
-    if plain:
-        plain_ms = 1000 * median(plain, "wall") / rows
-        print("   not a target, what bounds it: brv-report with glibc's AVX-512 string functions off", flush=True)
-        line(f"  ({WITHOUT_AVX512.split('=')[0]}=-AVX512*)", f"{plain_ms:.3f}", "ms")
-        line("  ratio matplotlib / that", f"{theirs_ms / plain_ms:.1f}", "")
     return theirs_ms / ours_ms
 
 
