@@ -108,8 +108,14 @@ def charts(report, build, data, repetitions):
     return theirs_ms / ours_ms
 
 
+# One core, the last this process may run on: on a small virtual machine the
+# first takes the host's housekeeping and timer work, and was measured to run
+# brv-report up to a third slower than the second.
+CORE = max(os.sched_getaffinity(0))
+
+
 def pinned(command):
-    return (["taskset", "-c", "0"] if shutil.which("taskset") else []) + command
+    return (["taskset", "-c", str(CORE)] if shutil.which("taskset") else []) + command
 
 
 def throughput(report, data, repetitions):
@@ -117,7 +123,7 @@ def throughput(report, data, repetitions):
     path = batch_file(data, rows)
     formats = ["text", "json", "csv"]
     runs = {f: [] for f in formats}
-    core = "core 0" if shutil.which("taskset") else "not pinned: no taskset"
+    core = f"core {CORE}" if shutil.which("taskset") else "not pinned: no taskset"
     print(f"== numbers only, {rows} batches, {core} (median of {repetitions}, interleaved)", flush=True)
     for _ in range(repetitions):
         for f in formats:
