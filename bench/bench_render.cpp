@@ -14,6 +14,7 @@
 #include "calc/Calculate.h"
 #include "chart/Canvas.h"
 #include "common/CalcState.h"
+#include "bench/FormFields.h"
 #include "input/InputFields.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
@@ -25,23 +26,7 @@ namespace {
 
 using namespace brv;
 
-// The window's default texts (D1..D25, identification typed in, Dmin, Dmax).
-const std::array<std::u32string, 28> FormTexts{U"20,10", U"20,20", U"20,20", U"20,30", U"20,30",    U"20,30", U"20,35",
-                                               U"20,35", U"20,35", U"20,35", U"20,40", U"20,40",    U"20,40", U"20,45",
-                                               U"20,45", U"20,45", U"20,50", U"20,50", U"20,60",    U"20,60", U"20,70",
-                                               U"20,75", U"20,80", U"21,00", U"20,55", U"Партія 7", U"20,00", U"20,70"};
-
-class FormFields : public InputFields {
-public:
-    FormFields() { color_.fill(clWindow); }
-    std::u32string Text(int f) const override { return FormTexts[static_cast<std::size_t>(f - 1)]; }
-    bool Enabled(int) const override { return true; }
-    TColor Color(int f) const override { return color_[static_cast<std::size_t>(f)]; }
-    void SetColor(int f, TColor c) override { color_[static_cast<std::size_t>(f)] = c; }
-
-private:
-    std::array<TColor, 29> color_{};
-};
+using bench::FormFields;
 
 // One batch on a reused view: reset, then the whole calculation.
 void CalculationOnView(benchmark::State& state, ChartView::Widths widths) {
