@@ -26,6 +26,7 @@
 #include "app/Unit_main.h"
 #include "input/ReadInputs.h"
 #include "render/ChartImage.h"
+#include "render/ChartLayout.h"
 #include "render/ChartPng.h"
 #include "render/ChartView.h"
 #include "render/ReportContent.h"
@@ -163,9 +164,9 @@ MeasurementTexts WindowCommands::Fields() const {
 }
 
 QString WindowCommands::ResultsText() const {
-    ResultCaptions captions;
-    const char* const labels[] = {"Label95", "Label79", "Label80", "Label81"};
-    for (std::size_t i = 0; i < captions.size(); ++i) captions[i] = static_cast<QLabel*>(form_.Control(labels[i]))->text();
+    ResultCaptions captions;  // T, mean, S, 6S, in the order of the layout's result labels
+    const auto& labels = ResultValueLabels();
+    for (std::size_t i = 0; i < captions.size(); ++i) captions[i] = static_cast<QLabel*>(form_.Control(labels[i].Name))->text();
     return brv::ResultsText(Fields(), form_.State(), captions, DecimalSeparator());
 }
 

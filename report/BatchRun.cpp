@@ -53,8 +53,8 @@ std::string Decimal(long value) {
 
 }  // namespace
 
-CaptionRecorder::CaptionRecorder(ResultView* chart, std::vector<std::pair<std::string, int>> fixedWidths)
-    : chart_(chart), fixedWidths_(std::move(fixedWidths)) {}
+CaptionRecorder::CaptionRecorder(ResultView* chart, int chartImageLeft, std::vector<std::pair<std::string, int>> fixedWidths)
+    : chart_(chart), chartImageLeft_(chartImageLeft), fixedWidths_(std::move(fixedWidths)) {}
 
 void CaptionRecorder::Reset() {
     for (std::string& caption : captions_) caption.clear();
@@ -68,7 +68,7 @@ void CaptionRecorder::SetCaption(std::string_view control, const std::string& ca
 
 int CaptionRecorder::Left(std::string_view control) const {
     if (chart_) return chart_->Left(control);
-    return control == "Image3" ? 16 : 0;
+    return control == "Image3" ? chartImageLeft_ : 0;
 }
 
 int CaptionRecorder::Width(std::string_view control) const {

@@ -23,12 +23,13 @@ namespace brv::report {
 inline constexpr std::array<std::string_view, 4> ResultLabels{"Label95", "Label79", "Label80", "Label81"};
 
 // Records the four result captions and forwards every call to the chart's
-// view when there is one. Without one (numbers only), the widths the stages
-// read are those of the zone captions, measured once by the caller; a tick
-// label's width only moves the label and can never end a calculation.
+// view when there is one. Without one (numbers only), the stages read the
+// chart image's Left and the zone captions' widths given by the caller,
+// measured once; a tick label's width only moves the label and can never end
+// a calculation.
 class CaptionRecorder final : public ResultView {
 public:
-    CaptionRecorder(ResultView* chart, std::vector<std::pair<std::string, int>> fixedWidths);
+    CaptionRecorder(ResultView* chart, int chartImageLeft, std::vector<std::pair<std::string, int>> fixedWidths);
 
     void Reset();
     // The caption a result label was given in this calculation; empty when it was not reached.
@@ -45,6 +46,7 @@ public:
 
 private:
     ResultView* chart_;
+    int chartImageLeft_;
     std::vector<std::pair<std::string, int>> fixedWidths_;
     std::array<std::string, 4> captions_;
 };

@@ -27,6 +27,7 @@
 #include "report/Options.h"
 #include "report/Progress.h"
 #include "report/Writers.h"
+#include "resources/Pictures.h"
 #include "stats/CapabilityText.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::vector<std::pair<std::string, int>> ZoneCaptionWidths() {
     for (const ChartControl& c : ChartControls())
         if (!c.Picture && c.Name.rfind("Label", 0) == 0)
             widths.emplace_back(c.Name, CaptionWidth(c.Size, QString::fromStdString(c.Caption)));
-    widths.emplace_back("Image4", 52);
+    widths.emplace_back("Image4", FormulaSize(Formula::ScatterSymbol).width());
     return widths;
 }
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     const bool drawing = options.PngDirectory || options.PdfFile;
     Canvas image = drawing ? Canvas(ChartImageWidth, ChartImageHeight) : Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight);
     std::unique_ptr<ChartView> chart = drawing ? std::make_unique<ChartView>(ChartView::Widths::Measured) : nullptr;
-    CaptionRecorder view(chart.get(), ZoneCaptionWidths());
+    CaptionRecorder view(chart.get(), ChartImageLeft, ZoneCaptionWidths());
     BatchRunner runner(image, view, separator);
 
     QString pngDirectory;
