@@ -2,18 +2,13 @@
 
 #include <charconv>
 
+#include "report/DecimalText.h"
 #include "report/TextEncoding.h"
 
 namespace brv::report {
 namespace {
 
 constexpr std::size_t QuotedCharacters = 64;
-
-void AppendNumber(long value, std::string& out) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
 
 // \xHH for one byte's worth, \uHHHH for the rest.
 void AppendEscape(char32_t c, std::string& out) {
@@ -30,10 +25,10 @@ void AppendEscape(char32_t c, std::string& out) {
 std::string Refusal::Text() const {
     std::string out = File;
     out += ':';
-    AppendNumber(Line, out);
+    out += DecimalText(Line);
     if (Cell != 0) {
         out += ':';
-        AppendNumber(Cell, out);
+        out += DecimalText(Cell);
     }
     out += ": ";
     out += Message;

@@ -1,9 +1,9 @@
 #include "BatchFields.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "input/ReadInputs.h"
+#include "report/DecimalText.h"
 #include "report/TextEncoding.h"
 
 namespace brv::report {
@@ -13,11 +13,6 @@ int SizeCount(const BatchInput& batch) { return static_cast<int>(batch.Sizes.siz
 
 Location SizeAt(const BatchInput& batch, std::size_t index) {
     return index < batch.SizesAt.size() ? batch.SizesAt[index] : Location{batch.Line, 0};
-}
-
-std::string Decimal(long value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 }  // namespace
@@ -91,7 +86,7 @@ std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes&
             message += ' ';
             message += Quoted(*c.Text);
             message += " is not a number at character ";
-            message += Decimal(code);
+            message += DecimalText(code);
         }
         return Refusal{batch.File, c.At.Line, c.At.Cell, std::move(message)};
     };
@@ -106,7 +101,7 @@ std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes&
     for (std::size_t k = 1; k <= n; ++k) {
         if (codes[k] == 0) continue;
         std::string name = "D";
-        name += Decimal(static_cast<long>(k));
+        name += DecimalText(k);
         return refuse({k, &batch.Sizes[k - 1], SizeAt(batch, k - 1), std::move(name)}, codes[k]);
     }
     return std::nullopt;

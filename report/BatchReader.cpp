@@ -1,9 +1,9 @@
 #include "BatchReader.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "input/NumberRule.h"
+#include "report/DecimalText.h"
 
 namespace brv::report {
 namespace {
@@ -13,14 +13,9 @@ BatchInput& BatchOf(std::variant<BatchInput, Refusal>& item) {
     return std::get<BatchInput>(item);
 }
 
-std::string Decimal(std::size_t value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 // "14 sizes; a batch needs 15 to 25"
 std::string CountMessage(std::size_t count) {
-    return Decimal(count) + (count == 1 ? " size" : " sizes") + "; a batch needs " + Decimal(FewestSizes) + " to " + Decimal(MostSizes);
+    return DecimalText(count) + (count == 1 ? " size" : " sizes") + "; a batch needs " + DecimalText(FewestSizes) + " to " + DecimalText(MostSizes);
 }
 
 // The identification of a column without --id: the file's name.
@@ -133,11 +128,11 @@ void BatchReader::Refuse(std::variant<BatchInput, Refusal>& item, long line, int
 std::string BatchReader::ProblemMessage(RowScanner::Problem problem, const char* unit) const {
     switch (problem) {
         case RowScanner::Problem::TooLong:
-            return std::string("the ") + unit + " is longer than " + Decimal(scanner_->RowLimit()) + " bytes";
+            return std::string("the ") + unit + " is longer than " + DecimalText(scanner_->RowLimit()) + " bytes";
         case RowScanner::Problem::QuoteNotClosed:
             return "the quoted cell is not closed by the end of the file";
         case RowScanner::Problem::QuoteTooLong:
-            return std::string("the quoted cell is not closed within ") + Decimal(scanner_->RowLimit()) + " bytes";
+            return std::string("the quoted cell is not closed within ") + DecimalText(scanner_->RowLimit()) + " bytes";
         case RowScanner::Problem::TextAfterQuote:
             return "text after a closing quote: cells cannot be told apart";
         case RowScanner::Problem::None:

@@ -1,10 +1,10 @@
 #include "BatchRun.h"
 
-#include <charconv>
 #include <utility>
 
 #include "common/FloatError.h"
 #include "input/ReadInputs.h"
+#include "report/DecimalText.h"
 
 namespace brv::report {
 namespace {
@@ -40,15 +40,9 @@ private:
 std::string FieldName(int field) {
     if (field == LowerLimitField) return "Dmin";
     if (field == UpperLimitField) return "Dmax";
-    char digits[8];
-    std::string name = "D";
-    name.append(digits, std::to_chars(digits, digits + sizeof digits, field).ptr);
+    std::string name = "D";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "D" + ...
+    name += DecimalText(field);
     return name;
-}
-
-std::string Decimal(long value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 }  // namespace
@@ -147,7 +141,7 @@ std::string ProblemLine(const BatchInput& batch, const BatchOutcome& outcome) {
         return where.Text();
     }
     std::string line = batch.File;
-    line.append(":").append(Decimal(batch.Line)).append(": ").append(outcome.Fault);
+    line.append(":").append(DecimalText(batch.Line)).append(": ").append(outcome.Fault);
     // What the window had shown before the fault ended the calculation.
     static constexpr std::array<std::string_view, 4> Names{"T", "mean", "S", "6S"};
     std::string shown;

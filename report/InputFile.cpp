@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "report/DecimalText.h"
 
 namespace brv::report {
 namespace {
@@ -54,9 +55,9 @@ int OpenUnnamedTemporary() {
 std::string ErrorReason(int error) {
     // strerrordesc_np is never translated, unlike strerror.
     if (const char* text = ::strerrordesc_np(error)) return text;
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, error).ptr;
-    return std::string("error ").append(digits, end);
+    std::string text = "error ";
+    text += DecimalText(error);
+    return text;
 }
 
 InputFile::~InputFile() { Close(); }

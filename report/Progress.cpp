@@ -1,17 +1,10 @@
 #include "Progress.h"
 
-#include <charconv>
 #include <string>
 
+#include "report/DecimalText.h"
+
 namespace brv::report {
-namespace {
-
-void AppendInteger(std::string& out, long value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-}  // namespace
 
 Progress::Progress(std::FILE* terminal, long total)
     : terminal_(terminal), total_(total), start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
@@ -30,13 +23,13 @@ void Progress::Show(std::chrono::steady_clock::time_point now) {
     shown_ = true;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     std::string line = "\rbrv-report: ";
-    AppendInteger(line, done_);
+    line += DecimalText(done_);
     if (total_ > 0) {
         line += '/';
-        AppendInteger(line, total_);
+        line += DecimalText(total_);
     }
     line.append(" batches, ");
-    AppendInteger(line, static_cast<long>(static_cast<double>(done_) / seconds));
+    line += DecimalText(static_cast<long>(static_cast<double>(done_) / seconds));
     line.append(" batches/s\x1b[K");
     std::fputs(line.c_str(), terminal_);
     std::fflush(terminal_);

@@ -4,16 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "report/DecimalText.h"
 #include "stats/CapabilityText.h"
 #include "stats/FormatFixed.h"
 
 namespace brv::report {
 namespace {
-
-std::string Integer(long value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 // The four result captions and what the window's group boxes call them.
 constexpr std::string_view ResultNames[] = {"Поле допуску T", "Середнє арифметичне значення", "Середньоквадратичне відхилення S",
@@ -52,8 +48,8 @@ public:
     void Batch(const BatchInput& batch, const BatchOutcome& o, std::string& out) override {
         const CalcState& s = o.State;
         out.append(batch.Identification).append("\n");
-        out.append("  Джерело: ").append(batch.File).append(", рядок ").append(Integer(batch.Line)).append("\n");
-        out.append("  Розміри D1…D").append(Integer(static_cast<long>(batch.Sizes.size()))).append(", мм:");
+        out.append("  Джерело: ").append(batch.File).append(", рядок ").append(DecimalText(batch.Line)).append("\n");
+        out.append("  Розміри D1…D").append(DecimalText(batch.Sizes.size())).append(", мм:");
         for (const std::string& size : batch.Sizes) out.append(" ").append(size);
         out.append("\n  Dmin = ").append(batch.LowerLimit).append(" мм, Dmax = ").append(batch.UpperLimit).append(" мм\n");
         for (std::size_t i = 0; i < o.Captions.size(); ++i)
@@ -93,7 +89,7 @@ public:
     }
     JsonObject& Integer(std::string_view name, long value) {
         Name(name);
-        out_.append(report::Integer(value));
+        out_.append(DecimalText(value));
         return *this;
     }
     JsonObject& Raw(std::string_view name, std::string_view json) {
@@ -178,9 +174,9 @@ public:
         const CalcState& s = o.State;
         const bool done = o.Result == BatchOutcome::Kind::Done;
         Cell(out, batch.File);
-        out.append(";").append(Integer(batch.Line)).append(";");
+        out.append(";").append(DecimalText(batch.Line)).append(";");
         Cell(out, batch.Identification);
-        out.append(";").append(Integer(s.SampleSize));
+        out.append(";").append(DecimalText(s.SampleSize));
         Number(out, s.LowerLimit);
         Number(out, s.UpperLimit);
         out.append(";").append(KindName(o.Result));
@@ -195,7 +191,7 @@ public:
         const Capability& c = o.Figures;
         for (double v : {c.Cp, c.Cpk, c.CpkLow, c.CpkHigh, c.ShareBelow * 100, c.ShareAbove * 100, c.ShareBelow * 1e6, c.ShareAbove * 1e6})
             Number(out, v, done);
-        for (int v : {c.CountBelow, c.CountWithin, c.CountAbove}) out.append(";").append(done ? Integer(v) : "");
+        for (int v : {c.CountBelow, c.CountWithin, c.CountAbove}) out.append(";").append(done ? DecimalText(v) : "");
         Number(out, c.Normality.W, done);
         Number(out, c.Normality.P, done);
         out.append(";");

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "render/ReportPdf.h"
 #include "report/BatchReader.h"
 #include "report/BatchRun.h"
+#include "report/DecimalText.h"
 #include "report/Options.h"
 #include "report/Progress.h"
 #include "report/Writers.h"
@@ -102,9 +102,7 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 // DIR/<number>-<identification made safe>.png; the number is the batch's
 // place among all batches read, refused ones included, so names stay stable.
 QString ChartPath(const QString& directory, long number, const std::string& identification) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    QString name = QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
+    QString name = QString::fromStdString(DecimalText(number));
     const QString stem = SafeFileStem(Utf8(identification));
     if (!stem.isEmpty()) name += QLatin1Char('-') + stem;
     return QDir(directory).filePath(name + QStringLiteral(".png"));
