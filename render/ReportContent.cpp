@@ -12,7 +12,11 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 void SetCapability(ReportPage& page, const Capability& capability, std::string_view separator) {
     page.Capability.clear();
     for (const TextRow& row : CapabilityRows(capability, separator)) page.Capability.emplace_back(Utf8(row.Name), Utf8(row.Value));
-    page.Verdict = Utf8(VerdictText(capability.Verdict, separator));
+    // The caution, when there is one, on a line of its own under the verdict.
+    std::string verdict = VerdictText(capability, separator);
+    const std::string caution = NormalityCaution(capability, separator);
+    if (!caution.empty()) verdict.append("\n").append(caution);
+    page.Verdict = Utf8(verdict);
 }
 
 }  // namespace brv

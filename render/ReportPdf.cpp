@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QStringList>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -244,8 +245,11 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
     }
     if (!page.Verdict.isEmpty()) {
         const double baseline = firstRow + rows * rowHeight + 8;
+        const QStringList lines = page.Verdict.split(QLatin1Char('\n'));
         x = pen.Text(Left, baseline, QString::fromUtf8("Висновок: "), bodyBold);
-        pen.Text(x, baseline, pen.Elided(page.Verdict, bodyBold, Right - x), bodyBold);
+        pen.Text(x, baseline, pen.Elided(lines[0], bodyBold, Right - x), bodyBold);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            pen.Text(Left, baseline + static_cast<double>(i) * rowHeight, pen.Elided(lines[i], body, Right - Left), body);
     }
 
     // Footer.

@@ -22,7 +22,7 @@ struct ReportPage {
     const ChartView* View = nullptr;                      // after the calculation: the result captions and the chart's controls
     const Canvas* Chart = nullptr;                        // the chart image; null leaves the chart out
     std::vector<std::pair<QString, QString>> Capability;  // (name, value) rows of the capability figures
-    QString Verdict;
+    QString Verdict;                                      // one line, or more separated by '\n'
 };
 
 // Where the page puts the chart, in points from the page's top-left corner.

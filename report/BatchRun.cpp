@@ -98,6 +98,7 @@ const BatchOutcome& BatchRunner::Run(const BatchInput& batch) {
     outcome_.Fault.clear();
     outcome_.FaultField.reset();
     outcome_.FaultFieldName.clear();
+    outcome_.FaultFieldNumber = 0;
     // Each batch starts from a fresh state, as if the program had just started:
     // nothing of an earlier batch may leak into this one.
     outcome_.State = CalcState{};
@@ -119,6 +120,7 @@ const BatchOutcome& BatchRunner::Run(const BatchInput& batch) {
         if (!traced.ReadingDone() && traced.LastRead() != 0 && traced.LastRead() != IdentificationField) {
             outcome_.FaultField = fields.Where(traced.LastRead());
             outcome_.FaultFieldName = FieldName(traced.LastRead());
+            outcome_.FaultFieldNumber = traced.LastRead();
         }
         return outcome_;
     }

@@ -60,6 +60,7 @@ struct BatchOutcome {
     std::string Fault;                    // Kind::Faulted: the window's text, e.g. "Floating point division by zero"
     std::optional<Location> FaultField;   // a fault while reading: the field being read
     std::string FaultFieldName;           // "D3", "Dmin", "Dmax"
+    int FaultFieldNumber = 0;             // its field (1..25, LowerLimitField, UpperLimitField): it and those read after it hold no value
     Capability Figures{};                 // Kind::Done
 };
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
+#include "input/ReadInputs.h"
 #include "report/DecimalText.h"
 #include "stats/CapabilityText.h"
 #include "stats/FormatFixed.h"
@@ -27,6 +29,66 @@ std::string_view KindName(BatchOutcome::Kind kind) {
     return "";
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `text`
+// (shortest form, no surrogates, at most U+10FFFF), 0 when it is not one;
+// `code` receives its character.
+std::size_t Utf8Sequence(std::string_view text, char32_t& code) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t low = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1Fu, low = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0Fu, low = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07u, low = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+// \xHH for a byte that is not UTF-8 or a control character below U+0080,
+// \u00HH for a control character from U+0080 on (one character, two bytes).
+void AppendEscape(std::string& out, unsigned value, bool character) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out.append(character && value >= 0x80 ? "\\u00" : "\\x");
+    out += Hex[(value >> 4) & 15];
+    out += Hex[value & 15];
+}
+
+// Text for a terminal: control characters (C0, DEL and C1) and bytes that
+// are not UTF-8 as escapes, the rest as it is.
+void AppendVisible(std::string& out, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t code = 0;
+        const std::size_t length = Utf8Sequence(text.substr(i), code);
+        if (length == 0)
+            AppendEscape(out, static_cast<unsigned char>(text[i]), false);
+        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            AppendEscape(out, static_cast<unsigned>(code), true);
+        else
+            out.append(text.substr(i, length));
+        i += length == 0 ? 1 : length;
+    }
+}
+
 std::string_view VerdictName(CapabilityVerdict verdict) {
     switch (verdict) {
         case CapabilityVerdict::Capable:
@@ -36,10 +98,27 @@ std::string_view VerdictName(CapabilityVerdict verdict) {
         case CapabilityVerdict::NotCapable:
             return "not capable";
         case CapabilityVerdict::Undefined:
-            return "undefined";
+            break;
     }
-    return "";
+    return "not defined";
 }
+
+std::string_view StatusName(CapabilityStatus status) {
+    switch (status) {
+        case CapabilityStatus::Defined:
+            return "defined";
+        case CapabilityStatus::LimitsNotOrdered:
+            return "limits not ordered";
+        case CapabilityStatus::ZeroSpread:
+            break;
+    }
+    return "zero spread";
+}
+
+// Whether a number field of the batch holds a value: all do, unless a fault
+// while reading ended the reading at a field, which holds none, nor do the
+// fields read after it (sizes D1..D25, then Dmin, then Dmax).
+bool WasRead(const BatchOutcome& o, int field) { return o.FaultFieldNumber == 0 || field < o.FaultFieldNumber; }
 
 class TextWriter final : public OutputWriter {
 public:
@@ -47,11 +126,15 @@ public:
 
     void Batch(const BatchInput& batch, const BatchOutcome& o, std::string& out) override {
         const CalcState& s = o.State;
-        out.append(batch.Identification).append("\n");
-        out.append("  Джерело: ").append(batch.File).append(", рядок ").append(DecimalText(batch.Line)).append("\n");
+        AppendVisible(out, batch.Identification);
+        out.append("\n  Джерело: ");
+        AppendVisible(out, batch.File);
+        out.append(", рядок ").append(DecimalText(batch.Line)).append("\n");
         out.append("  Розміри D1…D").append(DecimalText(batch.Sizes.size())).append(", мм:");
-        for (const std::string& size : batch.Sizes) out.append(" ").append(size);
-        out.append("\n  Dmin = ").append(batch.LowerLimit).append(" мм, Dmax = ").append(batch.UpperLimit).append(" мм\n");
+        for (const std::string& size : batch.Sizes) AppendVisible(out.append(" "), size);
+        AppendVisible(out.append("\n  Dmin = "), batch.LowerLimit);
+        AppendVisible(out.append(" мм, Dmax = "), batch.UpperLimit);
+        out.append(" мм\n");
         for (std::size_t i = 0; i < o.Captions.size(); ++i)
             if (!o.Captions[i].empty()) out.append("  ").append(ResultNames[i]).append(" ").append(o.Captions[i]).append("\n");
         if (o.Result == BatchOutcome::Kind::Faulted) {
@@ -65,7 +148,7 @@ public:
             .append(" мм\n");
         for (const TextRow& row : CapabilityRows(o.Figures, separator_))
             out.append("  ").append(row.Name).append(": ").append(row.Value).append("\n");
-        out.append("  Висновок: ").append(VerdictText(o.Figures.Verdict, separator_)).append("\n\n");
+        out.append("  Висновок: ").append(VerdictLine(o.Figures, separator_)).append("\n\n");
     }
 
 private:
@@ -81,15 +164,16 @@ public:
         AppendJsonString(out_, value);
         return *this;
     }
-    JsonObject& Number(std::string_view name, double value) {
+    // null when not finite: NaN is a figure that is not defined.
+    JsonObject& Number(std::string_view name, double value, bool known = true) {
         Name(name);
-        const std::string text = ShortestText(value);
+        const std::string text = known ? ShortestText(value) : std::string();
         out_.append(text.empty() ? "null" : text);
         return *this;
     }
-    JsonObject& Integer(std::string_view name, long value) {
+    JsonObject& Integer(std::string_view name, long value, bool known = true) {
         Name(name);
-        out_.append(DecimalText(value));
+        out_.append(known ? DecimalText(value) : "null");
         return *this;
     }
     JsonObject& Raw(std::string_view name, std::string_view json) {
@@ -116,17 +200,18 @@ public:
     void Begin(std::string& out) override { out.append("["); }
     void Batch(const BatchInput& batch, const BatchOutcome& o, std::string& out) override {
         const CalcState& s = o.State;
+        WarnIfNotUtf8(batch);
         out.append(count_++ == 0 ? "\n" : ",\n");
         JsonObject object(out);
         object.Text("file", batch.File).Integer("line", batch.Line).Integer("row", batch.RowNumber);
         object.Text("result", KindName(o.Result));
         if (o.Result == BatchOutcome::Kind::Faulted) object.Text("fault", o.Fault);
         object.Text("identification", batch.Identification).Integer("n", s.SampleSize);
-        object.Number("dmin", s.LowerLimit).Number("dmax", s.UpperLimit);
+        object.Number("dmin", s.LowerLimit, WasRead(o, LowerLimitField)).Number("dmax", s.UpperLimit, WasRead(o, UpperLimitField));
         std::string sizes = "[";
         for (int i = 1; i <= s.SampleSize; ++i) {
             if (i > 1) sizes += ',';
-            const std::string text = ShortestText(s.Sizes[static_cast<std::size_t>(i)]);
+            const std::string text = WasRead(o, i) ? ShortestText(s.Sizes[static_cast<std::size_t>(i)]) : std::string();
             sizes.append(text.empty() ? "null" : text);
         }
         sizes += ']';
@@ -140,14 +225,18 @@ public:
         object.Raw("captions", captions);
         if (o.Result == BatchOutcome::Kind::Done) {
             const Capability& c = o.Figures;
+            const bool counted = c.Status != CapabilityStatus::LimitsNotOrdered;
             object.Number("T", s.ToleranceField).Number("mean", s.MeanSize).Number("S", s.StdDev).Number("6S", s.ScatterField);
             object.Number("scatterLow", s.ScatterLow).Number("scatterHigh", s.ScatterHigh);
-            object.Number("Cp", c.Cp).Number("Cpk", c.Cpk).Number("CpkLow95", c.CpkLow).Number("CpkHigh95", c.CpkHigh);
+            object.Text("capability", StatusName(c.Status));
+            object.Number("Pp", c.Pp).Number("Ppk", c.Ppk).Number("PpkLow95", c.PpkLow).Number("PpkHigh95", c.PpkHigh);
             object.Number("shareBelow", c.ShareBelow).Number("shareAbove", c.ShareAbove);
             object.Number("percentBelow", c.ShareBelow * 100).Number("percentAbove", c.ShareAbove * 100);
             object.Number("ppmBelow", c.ShareBelow * 1e6).Number("ppmAbove", c.ShareAbove * 1e6);
-            object.Integer("countBelow", c.CountBelow).Integer("countWithin", c.CountWithin).Integer("countAbove", c.CountAbove);
+            object.Integer("countBelow", c.CountBelow, counted).Integer("countWithin", c.CountWithin, counted);
+            object.Integer("countAbove", c.CountAbove, counted);
             object.Number("shapiroWilkW", c.Normality.W).Number("shapiroWilkP", c.Normality.P);
+            object.Raw("normalityRejected", std::isnan(c.Normality.P) ? "null" : c.NotNormal ? "true" : "false");
             object.Text("verdict", VerdictName(c.Verdict));
         }
         object.Close();
@@ -166,19 +255,20 @@ public:
 
     void Begin(std::string& out) override {
         out.append(
-            "file;line;identification;n;Dmin;Dmax;result;T;mean;S;6S;scatter low;scatter high;Cp;Cpk;Cpk low 95;Cpk high 95;"
+            "file;line;identification;n;Dmin;Dmax;result;T;mean;S;6S;scatter low;scatter high;Pp;Ppk;Ppk low 95;Ppk high 95;"
             "below Dmin %;above Dmax %;below Dmin ppm;above Dmax ppm;count below;count within;count above;"
             "Shapiro-Wilk W;Shapiro-Wilk p;verdict;fault\n");
     }
     void Batch(const BatchInput& batch, const BatchOutcome& o, std::string& out) override {
         const CalcState& s = o.State;
         const bool done = o.Result == BatchOutcome::Kind::Done;
+        WarnIfNotUtf8(batch);
         Cell(out, batch.File);
         out.append(";").append(DecimalText(batch.Line)).append(";");
         Cell(out, batch.Identification);
         out.append(";").append(DecimalText(s.SampleSize));
-        Number(out, s.LowerLimit);
-        Number(out, s.UpperLimit);
+        Number(out, s.LowerLimit, WasRead(o, LowerLimitField));
+        Number(out, s.UpperLimit, WasRead(o, UpperLimitField));
         out.append(";").append(KindName(o.Result));
         // The statistics that were reached; a fault leaves the later ones empty.
         const bool reached[] = {!o.Captions[0].empty(), !o.Captions[1].empty(), !o.Captions[2].empty(), !o.Captions[3].empty()};
@@ -188,14 +278,16 @@ public:
         Number(out, s.ScatterField, reached[3]);
         Number(out, s.ScatterLow, done);
         Number(out, s.ScatterHigh, done);
+        // Figures that are not defined are NaN and give empty cells.
         const Capability& c = o.Figures;
-        for (double v : {c.Cp, c.Cpk, c.CpkLow, c.CpkHigh, c.ShareBelow * 100, c.ShareAbove * 100, c.ShareBelow * 1e6, c.ShareAbove * 1e6})
+        for (double v : {c.Pp, c.Ppk, c.PpkLow, c.PpkHigh, c.ShareBelow * 100, c.ShareAbove * 100, c.ShareBelow * 1e6, c.ShareAbove * 1e6})
             Number(out, v, done);
-        for (int v : {c.CountBelow, c.CountWithin, c.CountAbove}) out.append(";").append(done ? DecimalText(v) : "");
+        const bool counted = done && c.Status != CapabilityStatus::LimitsNotOrdered;
+        for (int v : {c.CountBelow, c.CountWithin, c.CountAbove}) out.append(";").append(counted ? DecimalText(v) : "");
         Number(out, c.Normality.W, done);
         Number(out, c.Normality.P, done);
         out.append(";");
-        if (done) Cell(out, VerdictText(c.Verdict, separator_));
+        if (done) Cell(out, VerdictLine(c, separator_));
         out.append(";");
         if (!done) Cell(out, o.Fault);
         out.append("\n");
@@ -206,13 +298,19 @@ private:
         out.append(";");
         if (shown) out.append(ShortestText(value, point_));
     }
+    // A text cell as valid UTF-8, quoted when it holds the separator, a quote
+    // or a line end, and with an apostrophe in front when a spreadsheet would
+    // take it for a formula (= + - @, a tab or a carriage return first).
     static void Cell(std::string& out, std::string_view text) {
-        if (text.find_first_of(";\"\n\r") == std::string_view::npos) {
-            out.append(text);
+        std::string cell;
+        if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
+        AppendValidUtf8(cell, text);
+        if (cell.find_first_of(";\"\n\r") == std::string::npos) {
+            out.append(cell);
             return;
         }
         out += '"';
-        for (char ch : text) {
+        for (char ch : cell) {
             if (ch == '"') out += '"';
             out += ch;
         }
@@ -222,7 +320,44 @@ private:
     char point_ = '.';
 };
 
+std::size_t InvalidUtf8Bytes(std::string_view text) {
+    if (IsAscii(text)) return 0;
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const std::size_t length = Utf8Sequence(text.substr(i), code);
+        bad += length == 0;
+        i += length == 0 ? 1 : length;
+    }
+    return bad;
+}
+
+// "1 byte" / "3 bytes" that are not UTF-8, written as U+FFFD
+std::string Replaced(std::size_t bad) {
+    std::string text = DecimalText(bad);
+    text.append(bad == 1 ? " byte" : " bytes").append(" not UTF-8, written as U+FFFD");
+    return text;
+}
+
 }  // namespace
+
+void OutputWriter::WarnIfNotUtf8(const BatchInput& batch) {
+    if (batch.File != warnedFile_) {
+        if (const std::size_t bad = InvalidUtf8Bytes(batch.File)) {
+            warnedFile_ = batch.File;
+            std::string warning = batch.File;
+            warnings_.push_back(warning.append(": the file name has ").append(Replaced(bad)));
+        }
+    }
+    if (const std::size_t bad = InvalidUtf8Bytes(batch.Identification)) {
+        std::string warning = batch.File;
+        warning.append(":").append(DecimalText(batch.IdentificationAt.Line != 0 ? batch.IdentificationAt.Line : batch.Line));
+        if (batch.IdentificationAt.Cell != 0) warning.append(":").append(DecimalText(batch.IdentificationAt.Cell));
+        warnings_.push_back(warning.append(": the identification has ").append(Replaced(bad)));
+    }
+}
+
+std::vector<std::string> OutputWriter::TakeWarnings() { return std::exchange(warnings_, {}); }
 
 std::string ShortestText(double value, char point) {
     if (!std::isfinite(value)) return {};
@@ -235,15 +370,41 @@ std::string ShortestText(double value, char point) {
     return text;
 }
 
-void AppendJsonString(std::string& out, std::string_view utf8) {
+std::size_t AppendValidUtf8(std::string& out, std::string_view text) {
+    if (IsAscii(text)) {
+        out.append(text);
+        return 0;
+    }
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const std::size_t length = Utf8Sequence(text.substr(i), code);
+        if (length == 0) {
+            out.append("\xEF\xBF\xBD");  // U+FFFD
+            ++bad;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return bad;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
+    std::string valid;
+    if (InvalidUtf8Bytes(text) != 0) {
+        AppendValidUtf8(valid, text);
+        text = valid;
+    }
     const auto plain =
-        std::find_if(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\'; });
-    if (plain == utf8.end()) {
-        out.append(utf8).append(1, '"');
+        std::find_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\'; });
+    if (plain == text.end()) {
+        out.append(text).append(1, '"');
         return;
     }
-    for (const char ch : utf8) {
+    for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
         switch (ch) {
             case '"':

@@ -1,10 +1,13 @@
 #pragma once
 // brv-report's outputs on standard output: a readable block per batch in the
-// window's language and captions, JSON, or CSV. Writers append to a buffer
+// window's language and captions (control characters shown escaped), JSON
+// (always valid UTF-8, null for values never read or not defined), or CSV
+// (text cells never taken for formulas). Writers append to a buffer
 // that the caller flushes, so that 100,000 batches cost no per-line I/O.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/Batch.h"
 #include "report/BatchRun.h"
@@ -20,6 +23,19 @@ public:
     // A batch that was done or ended by a fault (refused ones go to stderr only).
     virtual void Batch(const BatchInput& batch, const BatchOutcome& outcome, std::string& out) = 0;
     virtual void End(std::string& out) { (void)out; }
+
+    // The notes on standard error that the batches written since the last
+    // call give rise to: a file name or identification that is not UTF-8.
+    std::vector<std::string> TakeWarnings();
+
+protected:
+    // For the outputs that must be UTF-8: notes each file name once and each
+    // identification whose bad bytes the writer replaces by U+FFFD.
+    void WarnIfNotUtf8(const BatchInput& batch);
+
+private:
+    std::vector<std::string> warnings_;
+    std::string warnedFile_;
 };
 
 // `separator` is the regional decimal separator for the numbers people read
@@ -30,7 +46,12 @@ std::unique_ptr<OutputWriter> MakeWriter(Format format, std::string separator);
 // "1e-05"), with `point` as its decimal mark; empty for NaN and infinities.
 std::string ShortestText(double value, char point = '.');
 
-// A JSON string literal of UTF-8 text, with quotes and control characters escaped.
-void AppendJsonString(std::string& out, std::string_view utf8);
+// Appends `text` with each byte that is not part of well-formed UTF-8
+// replaced by U+FFFD; returns how many were.
+std::size_t AppendValidUtf8(std::string& out, std::string_view text);
+
+// A JSON string literal of `text`, always valid UTF-8 (as AppendValidUtf8),
+// with quotes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace brv::report

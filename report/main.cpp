@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
                 if (outcome.Result == BatchOutcome::Kind::Refused) continue;
             }
             writer->Batch(batch, outcome, out.Buffer());
+            for (const std::string& warning : writer->TakeWarnings()) {
+                out.Flush();
+                Complain(warning);
+            }
             out.FlushIfFull();
             if (outcome.Result != BatchOutcome::Kind::Done) continue;
             QString failure;

@@ -1,103 +1,154 @@
 #include "Capability.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <span>
+
+#include "stats/FormatFixed.h"
 
 namespace brv {
 namespace {
 
 using Real = long double;
 
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr Real Sqrt1_2 = 0.707106781186547524400844362104849039L;
 // The 97.5 % quantile of the standard normal law.
 constexpr Real Z975 = 1.959963984540054L;
 
-// a / b that gives +-inf for x/0 and NaN for 0/0 without a division by zero.
-Real Ratio(Real a, Real b) {
-    if (b != 0) return a / b;
-    if (a == 0 || std::isnan(a)) return std::numeric_limits<Real>::quiet_NaN();
-    return a > 0 ? std::numeric_limits<Real>::infinity() : -std::numeric_limits<Real>::infinity();
-}
-
 // P(X < limit) for X ~ N(mean, sd), or P(X > limit) when `above`. The tail
 // comes from erfc, so shares of a part per million and far less keep their
-// digits. With sd = 0 the law sits on the mean: 1 or 0 by its side of the limit.
+// digits.
 Real Share(Real mean, Real sd, Real limit, bool above) {
     const Real distance = above ? limit - mean : mean - limit;
-    if (sd == 0) return distance < 0 ? 1 : 0;
     return std::erfc(distance / sd * Sqrt1_2) / 2;
+}
+
+// The value as FormatFixed shows it with IndexDecimals places, in hundredths;
+// reading the text back keeps the verdict on the digits people see.
+long ShownHundredths(double value) {
+    const std::string text = FormatFixed(value, IndexDecimals, ".");
+    std::string digits;
+    for (const char ch : text)
+        if (ch != '.') digits += ch;
+    long hundredths = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), hundredths);
+    return hundredths;
 }
 
 }  // namespace
 
-CapabilityVerdict VerdictOf(double cpk) {
-    if (std::isnan(cpk)) return CapabilityVerdict::Undefined;
-    if (cpk >= 1.33) return CapabilityVerdict::Capable;
-    if (cpk >= 1.00) return CapabilityVerdict::Marginal;
+bool SpreadIsZero(std::span<const double> sizes, double stdDev) {
+    if (sizes.empty()) return true;
+    if (std::all_of(sizes.begin(), sizes.end(), [&](double size) { return size == sizes.front(); })) return true;
+    double largest = 0;
+    for (const double size : sizes) largest = std::max(largest, std::fabs(size));
+    const double ulp = std::nextafter(largest, std::numeric_limits<double>::infinity()) - largest;
+    return !(stdDev > 2 * static_cast<double>(sizes.size()) * ulp);
+}
+
+CapabilityVerdict VerdictOf(double ppk) {
+    if (std::isnan(ppk)) return CapabilityVerdict::Undefined;
+    // Far from the thresholds the shown digits cannot move the verdict (and
+    // FormatFixed would switch to its scientific form).
+    const long hundredths = std::fabs(ppk) < 1e6 ? ShownHundredths(ppk) : (ppk > 0 ? 1'000'000 : -1'000'000);
+    if (hundredths >= 133) return CapabilityVerdict::Capable;
+    if (hundredths >= 100) return CapabilityVerdict::Marginal;
     return CapabilityVerdict::NotCapable;
 }
 
 Capability ComputeCapability(const CalcState& s) {
     const int n = std::clamp(s.SampleSize, 0, MaxSizes);
     const std::span<const double> sizes(s.Sizes.data() + 1, static_cast<std::size_t>(n));
-    const Real mean = s.MeanSize, sd = s.StdDev;
     Capability c{};
+    c.Pp = c.Ppk = c.PpkLow = c.PpkHigh = c.ShareBelow = c.ShareAbove = NaN;
+    c.Normality = {NaN, NaN};
+    c.Verdict = CapabilityVerdict::Undefined;
 
-    c.Cp = static_cast<double>(Ratio(s.ToleranceField, 6 * sd));
-    const Real cpk = Ratio(std::min(Real{s.UpperLimit} - mean, mean - s.LowerLimit), 3 * sd);
-    c.Cpk = static_cast<double>(cpk);
-
-    // Bissell: Cpk +- z sqrt(1/(9n) + Cpk^2/(2(n-1))). An infinite Cpk
-    // (S = 0) keeps both ends there, the limit of the interval as S -> 0.
-    if (n < 2) {
-        c.CpkLow = c.CpkHigh = std::numeric_limits<double>::quiet_NaN();
-    } else if (std::isfinite(cpk)) {
-        const Real half = Z975 * std::sqrt(1 / (9 * Real(n)) + cpk * cpk / (2 * (Real(n) - 1)));
-        c.CpkLow = static_cast<double>(cpk - half);
-        c.CpkHigh = static_cast<double>(cpk + half);
-    } else {
-        c.CpkLow = c.CpkHigh = c.Cpk;
+    // The sizes' normality does not depend on the limits and is still given.
+    if (!(s.UpperLimit > s.LowerLimit)) {
+        c.Status = CapabilityStatus::LimitsNotOrdered;
+        c.Normality = ShapiroWilk(sizes);
+        c.NotNormal = c.Normality.P < NormalityLevel;
+        return c;
     }
 
-    c.ShareBelow = static_cast<double>(Share(mean, sd, s.LowerLimit, false));
-    c.ShareAbove = static_cast<double>(Share(mean, sd, s.UpperLimit, true));
-
-    for (double size : sizes) {
+    for (const double size : sizes) {
         const bool below = size < s.LowerLimit;
         const bool above = size > s.UpperLimit;
         c.CountBelow += below;
         c.CountAbove += above;
         c.CountWithin += !below && !above;
     }
+    if (SpreadIsZero(sizes, s.StdDev)) {
+        c.Status = CapabilityStatus::ZeroSpread;
+        return c;
+    }
+    c.Status = CapabilityStatus::Defined;
+
+    const Real mean = s.MeanSize, sd = s.StdDev;
+    c.Pp = static_cast<double>(s.ToleranceField / (6 * sd));
+    const Real ppk = std::min(Real{s.UpperLimit} - mean, mean - s.LowerLimit) / (3 * sd);
+    c.Ppk = static_cast<double>(ppk);
+    // Bissell: Ppk +- z sqrt(1/(9n) + Ppk^2/(2(n-1))).
+    if (n >= 2) {
+        const Real half = Z975 * std::sqrt(1 / (9 * Real(n)) + ppk * ppk / (2 * (Real(n) - 1)));
+        c.PpkLow = static_cast<double>(ppk - half);
+        c.PpkHigh = static_cast<double>(ppk + half);
+    }
+    c.ShareBelow = static_cast<double>(Share(mean, sd, s.LowerLimit, false));
+    c.ShareAbove = static_cast<double>(Share(mean, sd, s.UpperLimit, true));
 
     c.Normality = ShapiroWilk(sizes);
-    c.Verdict = VerdictOf(c.Cpk);
+    c.NotNormal = c.Normality.P < NormalityLevel;
+    c.Verdict = VerdictOf(c.Ppk);
     return c;
 }
 
-std::string VerdictText(CapabilityVerdict verdict, std::string_view separator) {
-    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
-    const auto number = [&](std::string_view fraction) {
-        std::string n = "1";
-        n.append(separator).append(fraction);
-        return n;
-    };
-    const std::string high = number("33"), low = number("00");
+namespace {
+
+// "1,33": a threshold with the regional separator (built by appending: GCC 12
+// at -O3 warns falsely, -Wrestrict, on "literal" + std::string).
+std::string Decimal(std::string_view whole, std::string_view separator, std::string_view fraction) {
+    std::string n(whole);
+    n.append(separator).append(fraction);
+    return n;
+}
+
+}  // namespace
+
+std::string VerdictText(const Capability& c, std::string_view separator) {
+    const std::string high = Decimal("1", separator, "33"), low = Decimal("1", separator, "00");
     std::string text;
-    switch (verdict) {
+    switch (c.Verdict) {
         case CapabilityVerdict::Capable:
-            return text.append("Процес придатний (Cpk ≥ ").append(high).append(")");
+            return text.append("Процес придатний (Ppk ≥ ").append(high).append(")");
         case CapabilityVerdict::Marginal:
-            return text.append("Процес умовно придатний (").append(low).append(" ≤ Cpk < ").append(high).append(")");
+            return text.append("Процес умовно придатний (").append(low).append(" ≤ Ppk < ").append(high).append(")");
         case CapabilityVerdict::NotCapable:
-            return text.append("Процес непридатний (Cpk < ").append(low).append(")");
+            return text.append("Процес непридатний (Ppk < ").append(low).append(")");
         case CapabilityVerdict::Undefined:
             break;
     }
-    return text.append("Cpk не визначений (S = 0)");
+    if (c.Status == CapabilityStatus::LimitsNotOrdered) return text.append("Придатність не визначена: Dmax не більший за Dmin");
+    return text.append("Придатність не визначена: розкид розмірів нульовий (S = 0)");
+}
+
+std::string NormalityCaution(const Capability& c, std::string_view separator) {
+    std::string text;
+    if (c.Verdict == CapabilityVerdict::Undefined || !c.NotNormal) return text;
+    return text.append("Увага: розподіл не нормальний (Шапіро–Уілк p < ")
+        .append(Decimal("0", separator, "05"))
+        .append("), очікувані частки лише для нормального закону");
+}
+
+std::string VerdictLine(const Capability& c, std::string_view separator) {
+    std::string line = VerdictText(c, separator);
+    const std::string caution = NormalityCaution(c, separator);
+    if (!caution.empty()) line.append(". ").append(caution);
+    return line;
 }
 
 }  // namespace brv

@@ -15,12 +15,16 @@ struct TextRow {
     std::string Value;
 };
 
-// A figure with `decimals` places; "∞" / "-∞" for infinities and "—" for an
-// undefined figure (NaN), so that a zero S reads as what it is.
+// What every output shows for a figure that is not defined.
+inline constexpr std::string_view NotDefinedText = "не визначено";
+
+// A figure with `decimals` places; "∞" / "-∞" for infinities and
+// NotDefinedText for NaN.
 std::string FigureText(double value, int decimals, std::string_view separator);
 
-// Cp, Cpk, Cpk's 95 % interval, the expected shares below Dmin and above Dmax
-// (% and ppm), the observed counts and the Shapiro-Wilk W and p, in this order.
+// Pp, Ppk, Ppk's 95 % interval, the expected shares below Dmin and above
+// Dmax (% and ppm), the observed counts and the Shapiro-Wilk W and p, in this
+// order; always these seven rows, each NotDefinedText where its figure is not defined.
 std::vector<TextRow> CapabilityRows(const Capability& capability, std::string_view separator);
 
 }  // namespace brv

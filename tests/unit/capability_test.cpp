@@ -1,6 +1,7 @@
-// Capability figures of a batch: Cp, Cpk and its interval, the expected shares
+// Capability figures of a batch: Pp, Ppk and its interval, the expected shares
 // outside the limits (far tails included), the observed counts, the verdict
-// and its text, and the degenerate batches with S = 0.
+// on the Ppk as shown and its text, and the batches whose figures are not
+// defined (zero spread, limits not ordered).
 #include "stats/Capability.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "stats/CapabilityText.h"
 #include "stats/Statistics.h"
 
 namespace brv {
@@ -46,8 +48,8 @@ const std::vector<double> kExact15{19.75, 20.25, 19.75, 20.25, 19.75, 20.25, 19.
 // Expected values, worked out apart from the program:
 // - the default batches in exact decimals (Python's decimal, 40 digits) from
 //   the decimal sizes: mean, S = sqrt(sum (x - mean)^2 / (n - 1)),
-//   Cp = T / 6S, Cpk = min(Dmax - mean, mean - Dmin) / 3S,
-//   Cpk -+ 1.959963984540054 * sqrt(1/(9n) + Cpk^2 / (2(n - 1)));
+//   Pp = T / 6S, Ppk = min(Dmax - mean, mean - Dmin) / 3S,
+//   Ppk -+ 1.959963984540054 * sqrt(1/(9n) + Ppk^2 / (2(n - 1)));
 //   25 sizes: mean 20.454, S 0.20408331631958552;
 //   15 sizes: mean 20.326666..., S 0.097955286203645463;
 // - the shares Q(z) = P(Z > z), z = distance to the limit / S, in 50-digit
@@ -60,34 +62,32 @@ struct BatchCase {
     const char* Name;
     const std::vector<double>* Sizes;
     double Lower, Upper;
-    double Cp, Cpk, CpkLow, CpkHigh;
+    double Pp, Ppk, PpkLow, PpkHigh;
     double ShareBelow, ShareAbove;
     int Below, Within, Above;
     CapabilityVerdict Verdict;
     double W, P;
+    bool NotNormal;  // p < 0.05
 };
 
 const BatchCase kBatchCases[] = {
     // 20.75, 20.80 and 21.00 above Dmax; 20.70 equals it and is within.
     {"Default25Sizes", &kDefault25, 20.00, 20.70, 0.57166195047502946, 0.40179668519102070, 0.22861093828782937, 0.57498243209421204,
-     0.013054667906127205, 0.11402637932851856, 0, 22, 3, CapabilityVerdict::NotCapable, 0.9491947293281555, 0.24044571816921234},
+     0.013054667906127205, 0.11402637932851856, 0, 22, 3, CapabilityVerdict::NotCapable, 0.9491947293281555, 0.24044571816921234, false},
     {"Default15Sizes", &kDefault15, 20.00, 20.70, 1.1910196089276992, 1.1116183016658526, 0.66666166545280242, 1.5565749378789027,
-     4.267195871214288e-4, 6.912935657538651e-5, 0, 15, 0, CapabilityVerdict::Marginal, 0.9093440771102905, 0.13230986893177032},
-    // Dmin 20.70 and Dmax 20.00: every size is below Dmin or above Dmax,
-    // most are both, and so are the shares (they add up to more than 1).
-    {"LimitsSwapped", &kDefault25, 20.70, 20.00, -0.57166195047502946, -0.74152721575903821, -0.98866861400986294, -0.49438581750821348,
-     0.88597362067148142, 0.98694533209387280, 21, 0, 25, CapabilityVerdict::NotCapable, 0.9491947293281555, 0.24044571816921234},
-    // Exact batch: Dmin 7.5 S below the mean, Dmax 10 S above.
+     4.267195871214288e-4, 6.912935657538651e-5, 0, 15, 0, CapabilityVerdict::Marginal, 0.9093440771102905, 0.13230986893177032, false},
+    // Exact batch: Dmin 7.5 S below the mean, Dmax 10 S above. Two values
+    // and a middle one are far from normal (p < 0.001).
     {"TailsAt7_5SAnd10S", &kExact15, 18.125, 22.5, 4.375 / 1.5, 2.5, 1.5587647811063689, 3.4412352188936311, 3.1908916729108962e-14,
-     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Capable, 0.6863013505935669, 0.00017803875380195677},
+     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Capable, 0.6863013505935669, 0.00017803875380195677, true},
     {"TailAt30S", &kExact15, 12.5, 22.5, 10 / 1.5, 2.5 / 0.75, 2.0872018509310841, 4.5794648157355826, 4.9067139271481871e-198,
-     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Capable, 0.6863013505935669, 0.00017803875380195677},
-    // Dmin 3 S below the mean: Cpk is exactly 1.
-    {"CpkExactlyOne", &kExact15, 19.25, 22.5, 3.25 / 1.5, 1.0, 0.59299851547495159, 1.4070014845250484, 1.3498980316300945e-3,
-     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Marginal, 0.6863013505935669, 0.00017803875380195677},
-    // Dmin 4 S below: Cpk 1.333... is at least 1.33.
-    {"CpkFourThirds", &kExact15, 19.0, 22.5, 3.5 / 1.5, 1 / 0.75, 0.81145461383107300, 1.8552120528355937, 3.1671241833119921e-5,
-     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Capable, 0.6863013505935669, 0.00017803875380195677},
+     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Capable, 0.6863013505935669, 0.00017803875380195677, true},
+    // Dmin 3 S below the mean: Ppk is exactly 1.
+    {"PpkExactlyOne", &kExact15, 19.25, 22.5, 3.25 / 1.5, 1.0, 0.59299851547495159, 1.4070014845250484, 1.3498980316300945e-3,
+     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Marginal, 0.6863013505935669, 0.00017803875380195677, true},
+    // Dmin 4 S below: Ppk 1.333... is at least 1.33.
+    {"PpkFourThirds", &kExact15, 19.0, 22.5, 3.5 / 1.5, 1 / 0.75, 0.81145461383107300, 1.8552120528355937, 3.1671241833119921e-5,
+     7.6198530241605261e-24, 0, 15, 0, CapabilityVerdict::Capable, 0.6863013505935669, 0.00017803875380195677, true},
 };
 
 class BatchFigures : public ::testing::TestWithParam<BatchCase> {};
@@ -99,10 +99,11 @@ void ExpectRelative(double actual, double expected, double tolerance, const char
 TEST_P(BatchFigures, MatchTheHandComputation) {
     const BatchCase& b = GetParam();
     const Capability c = ComputeCapability(Batch(*b.Sizes, b.Lower, b.Upper));
-    ExpectRelative(c.Cp, b.Cp, 1e-12, "Cp");
-    ExpectRelative(c.Cpk, b.Cpk, 1e-12, "Cpk");
-    ExpectRelative(c.CpkLow, b.CpkLow, 1e-12, "CpkLow");
-    ExpectRelative(c.CpkHigh, b.CpkHigh, 1e-12, "CpkHigh");
+    EXPECT_EQ(c.Status, CapabilityStatus::Defined);
+    ExpectRelative(c.Pp, b.Pp, 1e-12, "Pp");
+    ExpectRelative(c.Ppk, b.Ppk, 1e-12, "Ppk");
+    ExpectRelative(c.PpkLow, b.PpkLow, 1e-12, "PpkLow");
+    ExpectRelative(c.PpkHigh, b.PpkHigh, 1e-12, "PpkHigh");
     ExpectRelative(c.ShareBelow, b.ShareBelow, 1e-12, "ShareBelow");
     ExpectRelative(c.ShareAbove, b.ShareAbove, 1e-12, "ShareAbove");
     EXPECT_EQ(c.CountBelow, b.Below);
@@ -111,6 +112,11 @@ TEST_P(BatchFigures, MatchTheHandComputation) {
     EXPECT_EQ(c.Verdict, b.Verdict);
     ExpectRelative(c.Normality.W, b.W, 1e-5, "W");
     ExpectRelative(c.Normality.P, b.P, 1e-4, "P");
+    EXPECT_EQ(c.NotNormal, b.NotNormal);
+    // The caution follows the verdict exactly when the sizes are not normal.
+    const std::string line = VerdictLine(c, ",");
+    const std::string caution = "Увага: розподіл не нормальний (Шапіро–Уілк p < 0,05), очікувані частки лише для нормального закону";
+    EXPECT_EQ(line, b.NotNormal ? VerdictText(c, ",") + ". " + caution : VerdictText(c, ","));
 }
 
 INSTANTIATE_TEST_SUITE_P(Capability, BatchFigures, ::testing::ValuesIn(kBatchCases), CaseName());
@@ -130,54 +136,75 @@ TEST(Capability, FarTailsKeepEveryDigit) {
     }
 }
 
-// S = 0: the figures are what the formulas give, infinite or NaN, the normal
-// law sits on the mean, and nothing is raised. The sizes are binary fractions:
-// 15 times 20.80 sums with rounding, and the batch gets an S of 4e-15.
-struct DegenerateCase {
+// Figures that are not defined: a zero spread (equal sizes of several binary
+// forms: 20 is exact, 20.05 and 152.016 are not and sum with rounding to an S
+// of about 1e-14; two sizes one unit in the last place apart), and limits
+// that are not ordered, which win over a zero spread. Every figure is NaN and
+// nothing is raised; the counts stand for a zero spread, the normality test
+// for limits not ordered.
+struct NotDefinedCase {
     const char* Name;
-    double Size, Lower, Upper;
-    double Cp, Cpk;
-    double ShareBelow, ShareAbove;
+    std::vector<double> Sizes;
+    double Lower, Upper;
+    CapabilityStatus Status;
     int Below, Within, Above;
-    CapabilityVerdict Verdict;
+    bool NormalityDefined;
 };
 
-const DegenerateCase kDegenerateCases[] = {
-    {"InsideTheLimits", 20.25, 20.00, 20.70, Inf, Inf, 0, 0, 0, 15, 0, CapabilityVerdict::Capable},
-    // The mean on Dmin: Cpk is 0/0; a size equal to the limit is within.
-    {"OnTheLowerLimit", 20.00, 20.00, 20.70, Inf, NaN, 0, 0, 0, 15, 0, CapabilityVerdict::Undefined},
-    {"BelowTheLowerLimit", 19.75, 20.00, 20.70, Inf, -Inf, 1, 0, 15, 0, 0, CapabilityVerdict::NotCapable},
-    {"AboveTheUpperLimit", 20.75, 20.00, 20.70, Inf, -Inf, 0, 1, 0, 0, 15, CapabilityVerdict::NotCapable},
-    {"ZeroTolerance", 20.00, 20.00, 20.00, NaN, NaN, 0, 0, 0, 15, 0, CapabilityVerdict::Undefined},
-    {"SwappedLimits", 20.25, 20.70, 20.00, -Inf, -Inf, 1, 1, 15, 0, 15, CapabilityVerdict::NotCapable},
-};
-
-class Degenerate : public ::testing::TestWithParam<DegenerateCase> {};
-
-::testing::AssertionResult Same(double actual, double expected) {
-    if (actual == expected || (std::isnan(actual) && std::isnan(expected))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " instead of " << expected;
+std::vector<double> OneUlpApart() {
+    std::vector<double> sizes(15, 20.05);
+    sizes.back() = std::nextafter(20.05, 21.0);
+    return sizes;
 }
 
-TEST_P(Degenerate, GivesInfiniteOrUndefinedFigures) {
-    const DegenerateCase& d = GetParam();
+const NotDefinedCase kNotDefinedCases[] = {
+    {"Equal20", std::vector<double>(15, 20.0), 19.9, 20.7, CapabilityStatus::ZeroSpread, 0, 15, 0, false},
+    {"Equal20_05", std::vector<double>(15, 20.05), 19.9, 20.7, CapabilityStatus::ZeroSpread, 0, 15, 0, false},
+    {"Equal152_016", std::vector<double>(15, 152.016), 152.0, 152.1, CapabilityStatus::ZeroSpread, 0, 15, 0, false},
+    {"Equal152_016Times25", std::vector<double>(25, 152.016), 152.0, 152.1, CapabilityStatus::ZeroSpread, 0, 25, 0, false},
+    {"EqualOnTheLowerLimit", std::vector<double>(15, 20.0), 20.0, 20.7, CapabilityStatus::ZeroSpread, 0, 15, 0, false},
+    {"EqualAboveTheUpperLimit", std::vector<double>(15, 20.75), 20.0, 20.7, CapabilityStatus::ZeroSpread, 0, 0, 15, false},
+    {"OneUlpApart", OneUlpApart(), 19.9, 20.7, CapabilityStatus::ZeroSpread, 0, 15, 0, false},
+    {"LimitsSwapped", kDefault25, 20.70, 20.00, CapabilityStatus::LimitsNotOrdered, 0, 0, 0, true},
+    {"LimitsEqual", kDefault15, 20.30, 20.30, CapabilityStatus::LimitsNotOrdered, 0, 0, 0, true},
+    {"LimitsEqualAndSizesEqual", std::vector<double>(15, 20.05), 20.05, 20.05, CapabilityStatus::LimitsNotOrdered, 0, 0, 0, false},
+};
+
+class NotDefined : public ::testing::TestWithParam<NotDefinedCase> {};
+
+TEST_P(NotDefined, GivesNoFiguresAndSaysWhy) {
+    const NotDefinedCase& d = GetParam();
     Capability c{};
-    ASSERT_NO_THROW(c = ComputeCapability(Batch(std::vector<double>(15, d.Size), d.Lower, d.Upper)));
-    EXPECT_TRUE(Same(c.Cp, d.Cp)) << "Cp";
-    EXPECT_TRUE(Same(c.Cpk, d.Cpk)) << "Cpk";
-    // An infinite Cpk keeps its interval there; NaN stays NaN.
-    EXPECT_TRUE(Same(c.CpkLow, d.Cpk)) << "CpkLow";
-    EXPECT_TRUE(Same(c.CpkHigh, d.Cpk)) << "CpkHigh";
-    EXPECT_TRUE(Same(c.ShareBelow, d.ShareBelow)) << "ShareBelow";
-    EXPECT_TRUE(Same(c.ShareAbove, d.ShareAbove)) << "ShareAbove";
+    ASSERT_NO_THROW(c = ComputeCapability(Batch(d.Sizes, d.Lower, d.Upper)));
+    EXPECT_EQ(c.Status, d.Status);
+    for (const double figure : {c.Pp, c.Ppk, c.PpkLow, c.PpkHigh, c.ShareBelow, c.ShareAbove}) EXPECT_TRUE(std::isnan(figure)) << figure;
     EXPECT_EQ(c.CountBelow, d.Below);
     EXPECT_EQ(c.CountWithin, d.Within);
     EXPECT_EQ(c.CountAbove, d.Above);
-    EXPECT_EQ(c.Verdict, d.Verdict);
-    EXPECT_TRUE(std::isnan(c.Normality.W) && std::isnan(c.Normality.P));
+    EXPECT_EQ(!std::isnan(c.Normality.W) && !std::isnan(c.Normality.P), d.NormalityDefined);
+    EXPECT_EQ(c.Verdict, CapabilityVerdict::Undefined);
+    EXPECT_EQ(VerdictLine(c, ","), d.Status == CapabilityStatus::ZeroSpread ? "Придатність не визначена: розкид розмірів нульовий (S = 0)"
+                                                                            : "Придатність не визначена: Dmax не більший за Dmin");
 }
 
-INSTANTIATE_TEST_SUITE_P(Capability, Degenerate, ::testing::ValuesIn(kDegenerateCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Capability, NotDefined, ::testing::ValuesIn(kNotDefinedCases), CaseName());
+
+// The bound of the rounding noise, 2 n ulp of the largest |size|, is where a
+// spread starts to count; a small but real spread is far above it.
+TEST(Capability, SpreadCountsAboveTheRoundingNoise) {
+    const std::vector<double> near = OneUlpApart();
+    const double ulp = std::nextafter(near.back(), 100.0) - near.back();
+    const double bound = 2 * 15 * ulp;
+    EXPECT_TRUE(SpreadIsZero(near, bound));
+    EXPECT_FALSE(SpreadIsZero(near, std::nextafter(bound, 1.0)));
+    // Equal sizes are a zero spread whatever S the rounding left.
+    EXPECT_TRUE(SpreadIsZero(std::vector<double>(15, 20.05), 1.0));
+    const std::vector<double> fine{20.0000, 20.0001, 20.0000, 20.0001, 20.0000, 20.0001, 20.0000, 20.0001,
+                                   20.0000, 20.0001, 20.0000, 20.0001, 20.0000, 20.0001, 20.0000};
+    const Capability c = ComputeCapability(Batch(fine, 19.999, 20.0011));
+    EXPECT_EQ(c.Status, CapabilityStatus::Defined);
+    ExpectRelative(c.Pp, 6.777720855885912, 1e-9, "Pp");  // T / 6S, S = 5.1639777949311874e-5 by Python statistics.stdev
+}
 
 struct VerdictCase {
     const char* Name;
@@ -185,38 +212,79 @@ struct VerdictCase {
     CapabilityVerdict Verdict;
 };
 
+// The verdict follows Ppk as shown with two decimals, half away from zero
+// on the exact binary value: 1.325 is stored just below and shows 1,32.
 const VerdictCase kVerdictCases[] = {
     {"Infinite", Inf, CapabilityVerdict::Capable},
     {"Exactly1_33", 1.33, CapabilityVerdict::Capable},
-    {"JustBelow1_33", std::nextafter(1.33, 0.0), CapabilityVerdict::Marginal},
+    {"JustBelow1_33ShowsIt", std::nextafter(1.33, 0.0), CapabilityVerdict::Capable},
+    {"Shows1_33From1_3279", 1.3279, CapabilityVerdict::Capable},
+    {"Shows1_33From1_325AndAbove", std::nextafter(1.325, 2.0), CapabilityVerdict::Capable},
+    {"Shows1_32From1_325", 1.325, CapabilityVerdict::Marginal},
+    {"Shows1_32From1_3249", 1.3249, CapabilityVerdict::Marginal},
     {"Exactly1_00", 1.00, CapabilityVerdict::Marginal},
-    {"JustBelow1_00", std::nextafter(1.0, 0.0), CapabilityVerdict::NotCapable},
+    {"Shows1_00From0_9971", 0.9971, CapabilityVerdict::Marginal},
+    {"Shows1_00From0_995AndAbove", std::nextafter(0.995, 2.0), CapabilityVerdict::Marginal},
+    {"Shows0_99From0_995", 0.995, CapabilityVerdict::NotCapable},
+    {"Shows0_99From0_9949", 0.9949, CapabilityVerdict::NotCapable},
     {"Zero", 0.0, CapabilityVerdict::NotCapable},
     {"Negative", -0.74, CapabilityVerdict::NotCapable},
+    {"Large", 1e300, CapabilityVerdict::Capable},
     {"MinusInfinite", -Inf, CapabilityVerdict::NotCapable},
     {"NaN", NaN, CapabilityVerdict::Undefined},
 };
 
 class VerdictThresholds : public ::testing::TestWithParam<VerdictCase> {};
 
-TEST_P(VerdictThresholds, FollowCpk) { EXPECT_EQ(VerdictOf(GetParam().Cpk), GetParam().Verdict); }
+TEST_P(VerdictThresholds, FollowTheShownPpk) { EXPECT_EQ(VerdictOf(GetParam().Cpk), GetParam().Verdict); }
 
 INSTANTIATE_TEST_SUITE_P(Capability, VerdictThresholds, ::testing::ValuesIn(kVerdictCases), CaseName());
+
+// Through a whole batch: the Ppk row and the verdict beside it agree at the
+// boundaries. The exact batch has mean 20 and S 0.25, so Dmin = 20 - 0.75 Ppk.
+TEST(Capability, VerdictNeverContradictsTheShownPpk) {
+    struct Row {
+        double Lower;
+        const char* Shown;
+        const char* Verdict;
+    };
+    const Row rows[] = {
+        {20 - 0.75 * 1.3279, "1,33", "Процес придатний (Ppk ≥ 1,33)"},
+        {20 - 0.75 * 1.33, "1,33", "Процес придатний (Ppk ≥ 1,33)"},
+        {20 - 0.75 * 1.3249, "1,32", "Процес умовно придатний (1,00 ≤ Ppk < 1,33)"},
+        {20 - 0.75 * 0.9971, "1,00", "Процес умовно придатний (1,00 ≤ Ppk < 1,33)"},
+        {20 - 0.75 * 1.00, "1,00", "Процес умовно придатний (1,00 ≤ Ppk < 1,33)"},
+        {20 - 0.75 * 0.9949, "0,99", "Процес непридатний (Ppk < 1,00)"},
+    };
+    for (const Row& row : rows) {
+        const Capability c = ComputeCapability(Batch(kExact15, row.Lower, 22.5));
+        EXPECT_EQ(CapabilityRows(c, ",")[1].Value, row.Shown) << row.Lower;
+        EXPECT_EQ(VerdictText(c, ","), row.Verdict) << row.Lower;
+    }
+}
 
 TEST(Capability, VerdictTextsUseTheGivenSeparator) {
     struct Row {
         CapabilityVerdict Verdict;
+        bool NotNormal;
         const char* Separator;
-        const char* Text;
+        const char* Line;
     };
     const Row rows[] = {
-        {CapabilityVerdict::Capable, ",", "Процес придатний (Cpk ≥ 1,33)"},
-        {CapabilityVerdict::Marginal, ",", "Процес умовно придатний (1,00 ≤ Cpk < 1,33)"},
-        {CapabilityVerdict::Marginal, ".", "Процес умовно придатний (1.00 ≤ Cpk < 1.33)"},
-        {CapabilityVerdict::NotCapable, ",", "Процес непридатний (Cpk < 1,00)"},
-        {CapabilityVerdict::Undefined, ",", "Cpk не визначений (S = 0)"},
+        {CapabilityVerdict::Capable, false, ",", "Процес придатний (Ppk ≥ 1,33)"},
+        {CapabilityVerdict::Marginal, false, ",", "Процес умовно придатний (1,00 ≤ Ppk < 1,33)"},
+        {CapabilityVerdict::Marginal, false, ".", "Процес умовно придатний (1.00 ≤ Ppk < 1.33)"},
+        {CapabilityVerdict::NotCapable, false, ",", "Процес непридатний (Ppk < 1,00)"},
+        {CapabilityVerdict::NotCapable, true, ".",
+         "Процес непридатний (Ppk < 1.00). Увага: розподіл не нормальний (Шапіро–Уілк p < 0.05), очікувані частки лише для нормального "
+         "закону"},
     };
-    for (const Row& row : rows) EXPECT_EQ(VerdictText(row.Verdict, row.Separator), row.Text);
+    for (const Row& row : rows) {
+        Capability c{};
+        c.Verdict = row.Verdict;
+        c.NotNormal = row.NotNormal;
+        EXPECT_EQ(VerdictLine(c, row.Separator), row.Line);
+    }
 }
 
 }  // namespace

@@ -31,16 +31,17 @@ TEST_P(FigureTextCase, ReadsAsExpected) {
 const FigureCase kFigures[] = {
     {"Ordinary", 0.5716, 2, ",", "0,57"},   {"HalfAwayFromZero", 1.375, 2, ",", "1,38"}, {"PointSeparator", 1.0, 2, ".", "1.00"},
     {"Negative", -0.25, 2, ",", "-0,25"},   {"ZeroSGivesInfinity", Inf, 2, ",", "∞"},    {"NegativeInfinity", -Inf, 2, ",", "-∞"},
-    {"UndefinedIsADash", NaN, 2, ",", "—"},
+    {"UndefinedReadsNotDefined", NaN, 2, ",", "не визначено"},
 };
 INSTANTIATE_TEST_SUITE_P(CapabilityText, FigureTextCase, ::testing::ValuesIn(kFigures), test::CaseName());
 
 Capability Figures() {
     Capability c{};
-    c.Cp = 0.571597;
-    c.Cpk = 0.40408;
-    c.CpkLow = 0.2634;
-    c.CpkHigh = 0.5447;
+    c.Status = CapabilityStatus::Defined;
+    c.Pp = 0.571597;
+    c.Ppk = 0.40408;
+    c.PpkLow = 0.2634;
+    c.PpkHigh = 0.5447;
     c.ShareBelow = 1.2345e-5;  // 0,0012345 %, 12,345 ppm
     c.ShareAbove = 0.11111;
     c.CountBelow = 0;
@@ -54,9 +55,9 @@ Capability Figures() {
 TEST(CapabilityRows, ShowEveryFigureInOrderWithTheSeparator) {
     const std::vector<TextRow> rows = CapabilityRows(Figures(), ",");
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Індекс придатності Cp", "0,57"},
-        {"Індекс придатності Cpk", "0,40"},
-        {"Cpk, довірчий інтервал 95 %", "0,26 … 0,54"},
+        {"Індекс продуктивності процесу Pp", "0,57"},
+        {"Індекс продуктивності процесу Ppk", "0,40"},
+        {"Ppk, довірчий інтервал 95 %", "0,26 … 0,54"},
         {"Очікувана частка нижче Dmin", "0,0012 % (12,3 ppm)"},
         {"Очікувана частка вище Dmax", "11,1110 % (111110,0 ppm)"},
         {"Деталей нижче Dmin / у межах / вище Dmax", "0 / 22 / 3"},
@@ -79,16 +80,39 @@ TEST(CapabilityRows, ATinyPValueIsNotShownAsZero) {
     }
 }
 
-TEST(CapabilityRows, AZeroSReadsAsUndefinedNotAsNumbers) {
+TEST(CapabilityRows, AnInfiniteFigureIsNotShownAsANumber) {
     Capability c = Figures();
-    c.Cp = c.Cpk = c.CpkLow = c.CpkHigh = Inf;
-    c.ShareBelow = NaN;
-    c.Normality = {NaN, NaN};
+    c.Pp = c.Ppk = c.PpkLow = c.PpkHigh = Inf;
     const std::vector<TextRow> rows = CapabilityRows(c, ",");
     EXPECT_EQ(rows[0].Value, "∞");
     EXPECT_EQ(rows[2].Value, "∞ … ∞");
-    EXPECT_EQ(rows[3].Value, "—");
-    EXPECT_EQ(rows[6].Value, "W = —; p = —");
+}
+
+// Figures that are not defined read "не визначено" in every row they fill,
+// once per row, and the rows stay seven so that pasted results keep their places.
+TEST(CapabilityRows, FiguresNotDefinedReadAsSuch) {
+    struct Row {
+        const char* Name;
+        CapabilityStatus Status;
+        bool NormalityDefined;
+        const char* Counts;
+        const char* Normality;
+    };
+    const Row rows[] = {
+        {"ZeroSpread", CapabilityStatus::ZeroSpread, false, "0 / 22 / 3", "не визначено"},
+        {"LimitsNotOrdered", CapabilityStatus::LimitsNotOrdered, true, "не визначено", "W = 0,9612; p = 0,4322"},
+    };
+    for (const Row& row : rows) {
+        Capability c = Figures();
+        c.Status = row.Status;
+        c.Pp = c.Ppk = c.PpkLow = c.PpkHigh = c.ShareBelow = c.ShareAbove = NaN;
+        if (!row.NormalityDefined) c.Normality = {NaN, NaN};
+        const std::vector<TextRow> text = CapabilityRows(c, ",");
+        ASSERT_EQ(text.size(), 7u) << row.Name;
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(text[i].Value, "не визначено") << row.Name << " row " << i;
+        EXPECT_EQ(text[5].Value, row.Counts) << row.Name;
+        EXPECT_EQ(text[6].Value, row.Normality) << row.Name;
+    }
 }
 
 }  // namespace
