@@ -349,6 +349,8 @@ void OutputWriter::WarnIfNotUtf8(const BatchInput& batch) {
             warnings_.push_back(warning.append(": the file name has ").append(Replaced(bad)));
         }
     }
+    // A column's identification is the file's name when no --id gives one: noted above.
+    if (batch.IdentificationAt.Cell == 0 && std::string_view(batch.File).ends_with(batch.Identification)) return;
     if (const std::size_t bad = InvalidUtf8Bytes(batch.Identification)) {
         std::string warning = batch.File;
         warning.append(":").append(DecimalText(batch.IdentificationAt.Line != 0 ? batch.IdentificationAt.Line : batch.Line));

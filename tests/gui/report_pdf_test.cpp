@@ -39,10 +39,13 @@ struct Batch {
         Page.UpperLimit = QString::fromStdString(fields.text[28]);
         Page.View = &View;
         Page.Chart = &Chart;
-        Page.Capability = {{"Індекс придатності Cp", "0,57"},
-                           {"Індекс придатності Cpk", "0,40"},
+        Page.Capability = {{"Індекс продуктивності процесу Pp", "0,57"},
+                           {"Індекс продуктивності процесу Ppk", "0,40"},
                            {"Нормальність (Шапіро–Уілк)", "W = 0,9492; p = 0,2404"}};
-        Page.Verdict = "Процес непридатний (Cpk < 1,00)";
+        // The longest second line the page is given: the caution of sizes that are not normal.
+        Page.Verdict =
+            "Процес непридатний (Ppk < 1,00)\nУвага: розподіл не нормальний (Шапіро–Уілк p < 0,05), очікувані частки лише для "
+            "нормального закону";
     }
 };
 
@@ -83,13 +86,14 @@ TEST(ReportPdfTest, PageHoldsInputsResultsAndVerdictAsText) {
                                   "20,55 мм",
                                   "= 20,00 мм",
                                   "= 20,70 мм",
-                                  "Індекс придатності Cpk",
+                                  "Індекс продуктивності процесу Ppk",
                                   "W = 0,9492; p = 0,2404",
-                                  "Процес непридатний (Cpk < 1,00)"};
+                                  "Процес непридатний (Ppk < 1,00)",
+                                  "Увага: розподіл не нормальний (Шапіро–Уілк p < 0,05), очікувані частки лише для нормального закону"};
     // The four results exactly as the window captions them.
     for (const char* label : {"Label95", "Label79", "Label80", "Label81"})
         expected.push_back(QString::fromStdString(batch.View[label].Caption));
-    EXPECT_EQ(expected[11], "= 0,700 мм");
+    EXPECT_EQ(expected[12], "= 0,700 мм");
     for (const QString& piece : expected) EXPECT_TRUE(text.contains(piece)) << piece.toStdString();
 }
 

@@ -140,12 +140,12 @@ TEST_F(WindowExportTest, CopyResultsGivesOneNameTabValueRowPerFigure) {
     EXPECT_EQ(values.value("Середнє арифметичне значення, мм"), "20,353");
     EXPECT_EQ(values.value("Середньоквадратичне відхилення S, мм"), Caption("Label80").mid(2).chopped(3));
     EXPECT_EQ(values.value("Поле розсіювання 6S, мм"), Caption("Label81").mid(2).chopped(3));
-    // D1..D18 of the defaults: mean 20.3528, S 0.10775; Cp = 0.7 / 6S, Cpk = (mean - Dmin) / 3S by hand.
-    EXPECT_EQ(values.value("Індекс придатності Cp"), "1,08");
-    EXPECT_EQ(values.value("Індекс придатності Cpk"), "1,07");
+    // D1..D18 of the defaults: mean 20.3528, S 0.10775; Pp = 0.7 / 6S, Ppk = (mean - Dmin) / 3S by hand.
+    EXPECT_EQ(values.value("Індекс продуктивності процесу Pp"), "1,08");
+    EXPECT_EQ(values.value("Індекс продуктивності процесу Ppk"), "1,07");
     EXPECT_TRUE(values.contains("Очікувана частка нижче Dmin"));
     EXPECT_TRUE(values.contains("Очікувана частка вище Dmax"));
-    EXPECT_EQ(values.value("Висновок"), "Процес умовно придатний (1,00 ≤ Cpk < 1,33)");
+    EXPECT_EQ(values.value("Висновок"), "Процес умовно придатний (1,00 ≤ Ppk < 1,33)");
 }
 
 TEST_F(WindowExportTest, SaveChartWritesThePngNamedFromTheIdentificationAndDate) {

@@ -149,10 +149,10 @@ def check_formats(program):
                 problems.append(f"json: {key} is {done.get(key)!r}, expected {value!r}")
         if done["sizes"][0] != 20.1 or len(done["sizes"]) != 25:
             problems.append(f"json: sizes {done['sizes']!r}")
-        if abs(done["S"] - 0.20408331631958543) > 0 or done["Cp"] != done["T"] / (6 * done["S"]) and \
-                abs(done["Cp"] - done["T"] / (6 * done["S"])) > 1e-15:
-            problems.append(f"json: S {done['S']!r}, Cp {done['Cp']!r}")
-        if fault.get("result") != "fault" or fault.get("fault") != "Floating point division by zero" or "Cp" in fault:
+        if abs(done["S"] - 0.20408331631958543) > 0 or done["Pp"] != done["T"] / (6 * done["S"]) and \
+                abs(done["Pp"] - done["T"] / (6 * done["S"])) > 1e-15:
+            problems.append(f"json: S {done['S']!r}, Pp {done['Pp']!r}")
+        if fault.get("result") != "fault" or fault.get("fault") != "Floating point division by zero" or "Pp" in fault:
             problems.append(f"json: the faulted batch reads {fault!r}")
         if '"S":0.20408331631958543' not in result.stdout.decode():
             problems.append("json: numbers are not written with a point and in full precision")
