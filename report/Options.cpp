@@ -8,7 +8,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
     CLI::App app{
         "brv-report: the total machining error of batches of parts, from files, without a window.\n"
         "Each batch is computed exactly as the BRV window computes it (same number rule, statistics,\n"
-        "number texts and chart), with capability figures (Cp, Cpk, expected shares outside the\n"
+        "number texts and chart), with capability figures (Pp, Ppk, expected shares outside the\n"
         "limits, Shapiro-Wilk) besides.",
         "brv-report"};
     app.footer(

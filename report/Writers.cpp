@@ -75,6 +75,10 @@ void AppendEscape(std::string& out, unsigned value, bool character) {
 // Text for a terminal: control characters (C0, DEL and C1) and bytes that
 // are not UTF-8 as escapes, the rest as it is.
 void AppendVisible(std::string& out, std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) {
+        out.append(text);  // the sizes and most names: nothing to escape
+        return;
+    }
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t code = 0;
