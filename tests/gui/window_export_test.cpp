@@ -148,6 +148,44 @@ TEST_F(WindowExportTest, CopyResultsGivesOneNameTabValueRowPerFigure) {
     EXPECT_EQ(values.value("Висновок"), "Процес умовно придатний (1,00 ≤ Ppk < 1,33)");
 }
 
+// Limits not ordered, then equal sizes: the copied results keep their rows,
+// say "не визначено" where a figure is not defined and why in the verdict,
+// and the four results stay as the window shows them.
+TEST_F(WindowExportTest, CopiedResultsSayWhichCapabilityFiguresAreNotDefined) {
+    struct Row {
+        const char* Name;
+        const char* Size;  // every size, or the defaults when null
+        const char* Lower;
+        const char* Upper;
+        const char* Counts;
+        const char* Verdict;
+    };
+    const Row rows[] = {
+        {"LimitsSwapped", nullptr, "20,70", "20,00", "не визначено", "Придатність не визначена: Dmax не більший за Dmin"},
+        {"EqualSizes", "20,05", "20,00", "20,70", "0 / 15 / 0", "Придатність не визначена: розкид розмірів нульовий (S = 0)"},
+    };
+    Edit(26)->setText("Петренко");
+    QTest::mouseClick(Check(16), Qt::LeftButton);  // n = 15
+    for (const Row& row : rows) {
+        if (row.Size)
+            for (int field = 1; field <= 15; ++field) Type(field, row.Size);
+        Type(27, row.Lower);
+        Type(28, row.Upper);
+        Calculate();
+        ASSERT_NO_FATAL_FAILURE(Shortcut(Qt::Key_R));
+        QMap<QString, QString> values;
+        for (const QString& line : QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts))
+            values.insert(line.section('\t', 0, 0), line.section('\t', 1));
+        EXPECT_EQ(values.value("n"), "15") << row.Name;
+        EXPECT_EQ(values.value("Середньоквадратичне відхилення S, мм"), Caption("Label80").mid(2).chopped(3)) << row.Name;
+        for (const char* name : {"Індекс продуктивності процесу Pp", "Індекс продуктивності процесу Ppk", "Ppk, довірчий інтервал 95 %",
+                                 "Очікувана частка нижче Dmin"})
+            EXPECT_EQ(values.value(name), "не визначено") << row.Name << " " << name;
+        EXPECT_EQ(values.value("Деталей нижче Dmin / у межах / вище Dmax"), row.Counts) << row.Name;
+        EXPECT_EQ(values.value("Висновок"), row.Verdict) << row.Name;
+    }
+}
+
 TEST_F(WindowExportTest, SaveChartWritesThePngNamedFromTheIdentificationAndDate) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
