@@ -208,7 +208,7 @@ TEST(Capability, SpreadCountsAboveTheRoundingNoise) {
 
 struct VerdictCase {
     const char* Name;
-    double Cpk;
+    double Ppk;
     CapabilityVerdict Verdict;
 };
 
@@ -236,7 +236,7 @@ const VerdictCase kVerdictCases[] = {
 
 class VerdictThresholds : public ::testing::TestWithParam<VerdictCase> {};
 
-TEST_P(VerdictThresholds, FollowTheShownPpk) { EXPECT_EQ(VerdictOf(GetParam().Cpk), GetParam().Verdict); }
+TEST_P(VerdictThresholds, FollowTheShownPpk) { EXPECT_EQ(VerdictOf(GetParam().Ppk), GetParam().Verdict); }
 
 INSTANTIATE_TEST_SUITE_P(Capability, VerdictThresholds, ::testing::ValuesIn(kVerdictCases), CaseName());
 
