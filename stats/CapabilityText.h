@@ -18,7 +18,8 @@ struct TextRow {
 // What every output shows for a figure that is not defined.
 inline constexpr std::string_view NotDefinedText = "не визначено";
 
-// A figure with `decimals` places; "∞" / "-∞" for infinities and
+// A figure with `decimals` places; "∞" / "-∞" for infinities (never a
+// figure of a defined batch, but never shown as a number either) and
 // NotDefinedText for NaN.
 std::string FigureText(double value, int decimals, std::string_view separator);
 

@@ -29,8 +29,12 @@ TEST_P(FigureTextCase, ReadsAsExpected) {
 }
 
 const FigureCase kFigures[] = {
-    {"Ordinary", 0.5716, 2, ",", "0,57"},   {"HalfAwayFromZero", 1.375, 2, ",", "1,38"}, {"PointSeparator", 1.0, 2, ".", "1.00"},
-    {"Negative", -0.25, 2, ",", "-0,25"},   {"ZeroSGivesInfinity", Inf, 2, ",", "∞"},    {"NegativeInfinity", -Inf, 2, ",", "-∞"},
+    {"Ordinary", 0.5716, 2, ",", "0,57"},
+    {"HalfAwayFromZero", 1.375, 2, ",", "1,38"},
+    {"PointSeparator", 1.0, 2, ".", "1.00"},
+    {"Negative", -0.25, 2, ",", "-0,25"},
+    {"Infinity", Inf, 2, ",", "∞"},
+    {"NegativeInfinity", -Inf, 2, ",", "-∞"},
     {"UndefinedReadsNotDefined", NaN, 2, ",", "не визначено"},
 };
 INSTANTIATE_TEST_SUITE_P(CapabilityText, FigureTextCase, ::testing::ValuesIn(kFigures), test::CaseName());
