@@ -139,7 +139,8 @@ WindowCommands::WindowCommands(TForm1& form)
                                   &WindowCommands::SaveMeasurements);
     SetResultsShown(false);
     // Where no field takes Ctrl+Z itself (the focus on a check box or the button).
-    NewAction("UndoAction", QStringLiteral("Скасувати вставлення"), QKeySequence(QKeySequence::Undo), &WindowCommands::UndoStep);
+    NewAction("UndoAction", QStringLiteral("Повернути вставлене або відкрите"), QKeySequence(QKeySequence::Undo),
+              &WindowCommands::UndoStep);
 
     chartMenu_ = new QMenu(&form_);
     chartMenu_->setObjectName("ChartMenu");
@@ -328,7 +329,8 @@ void WindowCommands::RememberInputs() {
         inputs.Hints[static_cast<std::size_t>(field)] = edit->toolTip();
         inputs.Colors[static_cast<std::size_t>(field)] = edit->Color();
     }
-    while (inputs.RowsOn < LastSizeField - SmallestBatch && form_.CheckBox(FirstOptionalField + inputs.RowsOn)->isChecked()) ++inputs.RowsOn;
+    while (inputs.RowsOn < LastSizeField - SmallestBatch && form_.CheckBox(FirstOptionalField + inputs.RowsOn)->isChecked())
+        ++inputs.RowsOn;
     if (undo_.size() == UndoSteps) undo_.erase(undo_.begin());
     undo_.push_back(std::move(inputs));
 }

@@ -30,8 +30,7 @@ namespace {
 // 1920 x 1080 screen, as users have.
 void ChooseEnvironment() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || std::strcmp(platform, "offscreen") == 0)
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" BRV_OFFSCREEN_SCREEN, 1);
+    if (!platform || std::strcmp(platform, "offscreen") == 0) setenv("QT_QPA_PLATFORM", "offscreen:configfile=" BRV_OFFSCREEN_SCREEN, 1);
     setenv("LC_ALL", "uk_UA.UTF-8", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     setenv("QT_FONT_DPI", "96", 1);

@@ -25,9 +25,9 @@ TEST(ScreenFitTest, FirstSizeFitsTheScreenAndScrollingReachesEveryControl) {
     ASSERT_GT(form.devicePixelRatioF(), 1.0) << "the scale does not apply: the test proves nothing";
     const QRect available = form.screen()->availableGeometry();
     ASSERT_LT(available.width(), 1362) << "the screen holds the whole window: the test proves nothing";
-    EXPECT_TRUE(available.contains(form.frameGeometry())) << "window " << form.frameGeometry().width() << " x "
-                                                          << form.frameGeometry().height() << " on " << available.width() << " x "
-                                                          << available.height();
+    EXPECT_TRUE(available.contains(form.frameGeometry()))
+        << "window " << form.frameGeometry().width() << " x " << form.frameGeometry().height() << " on " << available.width() << " x "
+        << available.height();
     EXPECT_EQ(form.pos(), QPoint(2, 2));
 
     auto* scroll = form.findChild<QScrollArea*>("ScrollArea");
