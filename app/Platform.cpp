@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTranslator>
+#include <cstdio>
 
 #include "common/FloatError.h"
 #include "render/Caption.h"
@@ -32,8 +34,17 @@ std::unique_ptr<QMessageBox> NewErrorBox(const QString& message) {
 
 QColor ToQColor(TColor color) { return QColor::fromRgba(ColorToArgb(color)); }
 
+void LoadQtTranslations(QApplication& app) {
+    // The window is Ukrainian whatever the desktop's language: Qt's own texts follow it.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral(":/translations/qtbase_uk.qm")) && QCoreApplication::installTranslator(translator)) return;
+    delete translator;
+    std::fputs("brv: the compiled-in Ukrainian translation of Qt could not be loaded; Qt's own dialogs stay in English\n", stderr);
+}
+
 void SetUpApplication(QApplication& app) {
     LoadLayoutFont();
+    LoadQtTranslations(app);
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
     app.setStyle(QStyleFactory::create("Fusion"));
 

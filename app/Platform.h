@@ -21,9 +21,12 @@ class QMessageBox;
 
 namespace brv {
 
-// Loads the compiled-in layout font and gives the application a fixed look
+// Loads the compiled-in layout font and Qt's Ukrainian texts and gives the application a fixed look
 // (style, palette, font) that does not depend on the desktop.
 void SetUpApplication(QApplication& app);
+// Installs Qt's own Ukrainian texts (file dialog, message box buttons, a
+// field's context menu), compiled in; SetUpApplication calls it.
+void LoadQtTranslations(QApplication& app);
 QColor ToQColor(TColor color);
 
 // A label that sizes itself to its caption, keeping its layout height.

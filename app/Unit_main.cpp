@@ -1,6 +1,8 @@
 #include "Unit_main.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
@@ -23,6 +25,19 @@ namespace {
 constexpr int WindowLeft = 2, WindowTop = 2, WindowWidth = 1362, WindowHeight = 719;
 // The controls reach x = 1361 and y = 698 of the client area.
 constexpr int ContentWidth = 1361, ContentHeight = 698;
+
+// The designed outer size, made no larger than what the screen at the
+// window's place offers from there (a scaled display may offer less than
+// the layout needs: the scroll area then reaches the rest).
+QSize FittedOuterSize(const QWidget& window) {
+    const QSize designed(WindowWidth, WindowHeight);
+    const QScreen* screen = QGuiApplication::screenAt(window.pos());
+    if (!screen) screen = window.screen();
+    if (!screen) return designed;
+    const QRect available = screen->availableGeometry();
+    const int left = std::max(window.x(), available.left()), top = std::max(window.y(), available.top());
+    return designed.boundedTo(QSize(available.right() + 1 - left, available.bottom() + 1 - top)).expandedTo(QSize(1, 1));
+}
 
 struct BoxSpec {
     const char* Name;
@@ -79,7 +94,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     NameForScreenReaders();
     commands_ = new brv::WindowCommands(*this);
     move(WindowLeft, WindowTop);
-    resize(WindowWidth, WindowHeight);
+    resize(FittedOuterSize(*this));  // no frame yet: the outer size is the client's
 }
 
 void TForm1::BuildLayout() {
@@ -236,12 +251,13 @@ void TForm1::showEvent(QShowEvent* event) {
     Edit(1)->setFocus();
     // As when Tab brings the focus: the first reading typed replaces the sample text.
     Edit(1)->selectAll();
-    // Once a window manager has framed the window, make the outer size the designed one.
+    // Once a window manager has framed the window, make the outer size the designed one, as the screen allows.
     QTimer::singleShot(0, this, [this] {
         const QRect frame = frameGeometry(), inner = geometry();
         const int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
-        if (dw > 0 || dh > 0) resize(WindowWidth - dw, WindowHeight - dh);
         move(WindowLeft, WindowTop);
+        const QSize outer = FittedOuterSize(*this);
+        if (dw > 0 || dh > 0 || size() != outer) resize(outer.width() - dw, outer.height() - dh);
     });
 }
 
@@ -300,6 +316,8 @@ void TForm1::CheckBoxClick(int k) {
         }
     }
 }
+
+void TForm1::ScrollTo(QWidget* control) { scroll_->ensureWidgetVisible(control); }
 
 TEdit* TForm1::Edit(int number) const { return edits_[static_cast<std::size_t>(number)]; }
 QCheckBox* TForm1::CheckBox(int number) const { return OptionalChecks[static_cast<std::size_t>(number - 15)]; }

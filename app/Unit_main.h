@@ -52,6 +52,8 @@ public:
     QWidget* Control(std::string_view name) const;
     // Menus, shortcuts, files, paste and Enter beyond the layout.
     brv::WindowCommands& Commands() const { return *commands_; }
+    // Scrolls the layout, when the window is smaller than it, so that `control` is in view.
+    void ScrollTo(QWidget* control);
 
 protected:
     void showEvent(QShowEvent* event) override;

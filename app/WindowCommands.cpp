@@ -38,6 +38,9 @@ namespace brv {
 namespace {
 
 constexpr int LastSizeField = 25;
+constexpr int SmallestBatch = FirstOptionalField - 1, LargestBatch = LastSizeField;
+// Undo keeps this many pastes and opened files.
+constexpr std::size_t UndoSteps = 20;
 const char* const MeasurementsFilter = "Вимірювання (*.csv *.txt);;Усі файли (*)";
 
 QString DefaultChooser(QWidget* parent, const FileRequest& request) {
@@ -63,16 +66,44 @@ bool IsEnter(const QKeyEvent& key) {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// The Paste entry of an edit box's standard menu: named so by newer Qt, and
-// always the entry that shows the paste shortcut.
-QAction* PasteEntry(const QMenu& menu) {
-    const QString shortcut = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+// An entry of an edit box's standard menu (`name` "edit-paste", "edit-undo"):
+// named so by newer Qt, and always captioned with the edit box's own text for
+// it (`caption`, "&Paste", as translated) and maybe a tab and its shortcut.
+QAction* MenuEntry(const QMenu& menu, const char* name, const char* caption) {
+    const QString text = QCoreApplication::translate("QLineEdit", caption);
     for (QAction* action : menu.actions())
-        if (action->objectName() == QLatin1String("edit-paste") || (!shortcut.isEmpty() && action->text().endsWith(shortcut))) {
-            action->setObjectName("edit-paste");
+        if (action->objectName() == QLatin1String(name) || action->text().section(QLatin1Char('\t'), 0, 0) == text) {
+            action->setObjectName(name);
             return action;
         }
     return nullptr;
+}
+
+// "рядок", "рядки" or "рядків" after the number n.
+QString Counted(int n, const char* one, const char* few, const char* many) {
+    const int last = n % 10, lastTwo = n % 100;
+    const char* word = last == 1 && lastTwo != 11 ? one : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few : many;
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+QString Lines(int n) { return Counted(n, "рядок", "рядки", "рядків"); }
+
+QString FieldName(int field) { return QStringLiteral("D") + QString::number(field); }
+
+// Why a column of `lines` lines cannot go into size field `field`, or an empty string.
+QString WhyColumnDoesNotFit(int field, int lines) {
+    const QString column = QStringLiteral("Вставлений у поле ") + FieldName(field) + QStringLiteral(" стовпчик має ") + Lines(lines);
+    const QString nothing = QStringLiteral(". Нічого не змінено.");
+    if (field == 1) {
+        // A column in D1 is the whole batch.
+        if (lines >= SmallestBatch && lines <= LargestBatch) return {};
+        return column + QStringLiteral(", а вибірка — це від ") + QString::number(SmallestBatch) + QStringLiteral(" до ") +
+               QString::number(LargestBatch) + QStringLiteral(" розмірів") + nothing;
+    }
+    const int room = LastSizeField - field + 1;
+    if (lines <= room) return {};
+    if (room == 1) return column + QStringLiteral(", а поле ") + FieldName(field) + QStringLiteral(" останнє") + nothing;
+    return column + QStringLiteral(", а від ") + FieldName(field) + QStringLiteral(" до ") + FieldName(LastSizeField) +
+           QStringLiteral(" лише ") + Counted(room, "поле", "поля", "полів") + nothing;
 }
 
 QString NotSaved(const QString& path, const QString& reason) {
@@ -107,6 +138,9 @@ WindowCommands::WindowCommands(TForm1& form)
     saveMeasurements_ = NewAction("SaveMeasurementsAction", QStringLiteral("Зберегти вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_S),
                                   &WindowCommands::SaveMeasurements);
     SetResultsShown(false);
+    // Where no field takes Ctrl+Z itself (the focus on a check box or the button).
+    NewAction("UndoAction", QStringLiteral("Повернути вставлене або відкрите"), QKeySequence(QKeySequence::Undo),
+              &WindowCommands::UndoStep);
 
     chartMenu_ = new QMenu(&form_);
     chartMenu_->setObjectName("ChartMenu");
@@ -233,15 +267,20 @@ bool WindowCommands::OpenMeasurementsFile(const QString& path) {
         return false;
     }
     directory_ = QFileInfo(path).absolutePath();
+    RememberInputs();
     ApplyFields(std::get<MeasurementTexts>(read));
     return true;
 }
 
-void WindowCommands::ApplyFields(const MeasurementTexts& texts) {
-    const int n = static_cast<int>(texts.Sizes.size());
-    // The cascade switches rows off below n and on up to n, as clicks on the boxes would.
+void WindowCommands::SetSampleSize(int n) {
+    // The cascade switches rows off after n and on up to n, as clicks on the boxes would.
     if (n < LastSizeField) form_.CheckBox(n + 1)->setChecked(false);
     if (n >= FirstOptionalField) form_.CheckBox(n)->setChecked(true);
+}
+
+void WindowCommands::ApplyFields(const MeasurementTexts& texts) {
+    const int n = static_cast<int>(texts.Sizes.size());
+    SetSampleSize(n);
     for (int field = 1; field <= n; ++field) form_.Edit(field)->setText(texts.Sizes[field - 1]);
     form_.Edit(LowerLimitField)->setText(texts.LowerLimit);
     form_.Edit(UpperLimitField)->setText(texts.UpperLimit);
@@ -282,6 +321,38 @@ bool WindowCommands::WriteFile(const QString& path, const std::function<bool(QIO
     return true;
 }
 
+void WindowCommands::RememberInputs() {
+    Inputs inputs;
+    for (int field = 1; field <= UpperLimitField; ++field) {
+        const TEdit* edit = form_.Edit(field);
+        inputs.Texts[static_cast<std::size_t>(field)] = edit->text();
+        inputs.Hints[static_cast<std::size_t>(field)] = edit->toolTip();
+        inputs.Colors[static_cast<std::size_t>(field)] = edit->Color();
+    }
+    while (inputs.RowsOn < LastSizeField - SmallestBatch && form_.CheckBox(FirstOptionalField + inputs.RowsOn)->isChecked())
+        ++inputs.RowsOn;
+    if (undo_.size() == UndoSteps) undo_.erase(undo_.begin());
+    undo_.push_back(std::move(inputs));
+}
+
+bool WindowCommands::Undo() {
+    if (undo_.empty()) return false;
+    const Inputs inputs = std::move(undo_.back());
+    undo_.pop_back();
+    // Rows first: the cascade empties the rows it switches off and paints the fields it touches.
+    SetSampleSize(SmallestBatch + inputs.RowsOn);
+    for (int field = 1; field <= UpperLimitField; ++field) {
+        TEdit* edit = form_.Edit(field);
+        const auto at = static_cast<std::size_t>(field);
+        if (edit->isEnabled()) edit->setText(inputs.Texts[at]);
+        edit->SetColor(inputs.Colors[at]);
+        edit->setToolTip(inputs.Hints[at]);
+    }
+    return true;
+}
+
+void WindowCommands::UndoStep() { Undo(); }
+
 int WindowCommands::FieldOf(QObject* object) const {
     for (int field = 1; field <= UpperLimitField; ++field)
         if (form_.Edit(field) == object) return field;
@@ -314,6 +385,8 @@ bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
             const int field = FieldOf(watched);
             if (field == 0) return false;
             if (key.matches(QKeySequence::Paste)) return Paste(field, QGuiApplication::clipboard()->text());
+            // The field's own typing is undone first, then the last paste or opened file as one step.
+            if (key.matches(QKeySequence::Undo)) return !form_.Edit(field)->isUndoAvailable() && Undo();
             if (!IsEnter(key)) return false;
             MoveOnFrom(field);
             return true;
@@ -341,9 +414,20 @@ bool WindowCommands::Paste(int field, const QString& text) {
         edit->insert(lines.join(QLatin1Char(' ')));
         return true;
     }
-    // A column fills this size field and those below it, one line each, up to D25.
-    const int last = std::min(LastSizeField, field + static_cast<int>(lines.size()) - 1);
-    if (!form_.Edit(last)->isEnabled()) form_.CheckBox(last)->setChecked(true);
+    // A column in D1 is the batch: exactly its sizes, the rows after it off.
+    // Lower, it fills this field and those below it, one line each. A column
+    // that does not fit changes nothing: no line is dropped without a word.
+    const int count = static_cast<int>(lines.size());
+    if (const QString why = WhyColumnDoesNotFit(field, count); !why.isEmpty()) {
+        reporter_(&form_, why);
+        return true;
+    }
+    RememberInputs();
+    const int last = field + count - 1;
+    if (field == 1)
+        SetSampleSize(count);
+    else if (!form_.Edit(last)->isEnabled())
+        form_.CheckBox(last)->setChecked(true);
     for (int k = field; k <= last; ++k) form_.Edit(k)->setText(lines[k - field]);
     return true;
 }
@@ -352,7 +436,13 @@ void WindowCommands::ShowFieldMenu(int field, QContextMenuEvent* event) {
     TEdit* edit = form_.Edit(field);
     QMenu* menu = edit->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste = PasteEntry(*menu)) {
+    if (QAction* undo = MenuEntry(*menu, "edit-undo", "&Undo"); undo && !edit->isUndoAvailable() && CanUndo()) {
+        // Nothing typed here to undo: the entry takes back the last paste or opened file.
+        undo->setEnabled(true);
+        disconnect(undo, &QAction::triggered, nullptr, nullptr);
+        connect(undo, &QAction::triggered, this, &WindowCommands::UndoStep);
+    }
+    if (QAction* paste = MenuEntry(*menu, "edit-paste", "&Paste")) {
         disconnect(paste, &QAction::triggered, nullptr, nullptr);
         connect(paste, &QAction::triggered, edit, [this, field, edit] {
             if (!Paste(field, QGuiApplication::clipboard()->text())) edit->paste();
@@ -382,6 +472,7 @@ void WindowCommands::MoveOnFrom(int field) {
         next = form_.findChild<QPushButton*>("BitBtn1");
     }
     next->setFocus(Qt::OtherFocusReason);
+    form_.ScrollTo(next);
     // A reading typed next replaces the field's text, as after Tab.
     if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
 }

@@ -3,17 +3,20 @@
 // the chart and the results out (context menu on the chart, shortcuts), a
 // batch file of measurements in and out (context menu of the free area,
 // shortcuts, a file dropped on the window), a column pasted into the size
-// fields, and Enter moving on through the fields as a gauge's data button
-// does. File dialogs and messages go through replaceable functions, so that
+// fields, one step back from a paste or an opened file, and Enter moving on
+// through the fields as a gauge's data button does. File dialogs and messages go through replaceable functions, so that
 // tests never meet a modal dialog.
 #include <QDate>
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/MeasurementsFile.h"
+#include "common/Color.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -76,12 +79,22 @@ public:
     // Sets the fields and the optional rows through the window's own handlers.
     void ApplyFields(const MeasurementTexts& texts);
 
+    // Puts back every field and check box as they were before the last column
+    // paste or opened file not yet undone; false when there is none.
+    bool Undo();
+    bool CanUndo() const { return !undo_.empty(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* NewAction(const char* name, const QString& text, const QKeySequence& shortcut, void (WindowCommands::*slot)());
     int FieldOf(QObject* object) const;
+    // The inputs as they are, kept as one step for Undo before a change of many fields.
+    void RememberInputs();
+    void UndoStep();
+    // Switches the optional rows on up to D`n` and off after it, through the cascade.
+    void SetSampleSize(int n);
     // A paste of text with line breaks into `field`; false leaves the paste to the edit box.
     bool Paste(int field, const QString& text);
     void ShowFieldMenu(int field, QContextMenuEvent* event);
@@ -106,6 +119,14 @@ private:
     std::function<QDate()> today_;
     QString directory_;  // where the last file was opened or saved
     std::optional<bool> resultsShown_;
+    // What a user gave the window: the texts, colours and hints of Edit1..Edit28
+    // (slot 0 unused) and how many optional rows are on.
+    struct Inputs {
+        std::array<QString, 29> Texts, Hints;
+        std::array<TColor, 29> Colors{};
+        int RowsOn = 0;
+    };
+    std::vector<Inputs> undo_;  // the last step at the back
 };
 
 }  // namespace brv

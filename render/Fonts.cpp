@@ -15,6 +15,11 @@ namespace {
 // package at build time and compiled in as a Qt resource.
 constexpr const char* FontResource = ":/fonts/OpenSans-Regular.ttf";
 QString g_fontFamily = QStringLiteral("Open Sans");
+// DejaVu Sans draws what Open Sans lacks (⌀, ∅, many symbols an engineer may
+// type in an identification); it is asked only for those characters, so the
+// layout font's metrics and caption widths stay its own.
+constexpr const char* FallbackResource = ":/fonts/DejaVuSans.ttf";
+QString g_fallbackFamily = QStringLiteral("DejaVu Sans");
 
 }  // namespace
 
@@ -30,11 +35,17 @@ bool LoadLayoutFont() {
         return false;
     }
     g_fontFamily = QFontDatabase::applicationFontFamilies(id).value(0, g_fontFamily);
+    const int fallback = QFontDatabase::addApplicationFont(QString::fromLatin1(FallbackResource));
+    if (fallback < 0)
+        std::fputs("brv: the compiled-in fallback font could not be loaded; characters the layout font lacks will show as boxes\n", stderr);
+    else
+        g_fallbackFamily = QFontDatabase::applicationFontFamilies(fallback).value(0, g_fallbackFamily);
     return true;
 }
 
 QFont LayoutFont(FontClass size) {
     QFont font(g_fontFamily);
+    font.setFamilies({g_fontFamily, g_fallbackFamily});
     font.setPixelSize(size == FontClass::Small ? 11 : size == FontClass::Medium ? 13 : 16);
     // Unhinted advances keep caption widths the same on every screen.
     font.setHintingPreference(QFont::PreferNoHinting);

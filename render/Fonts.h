@@ -1,6 +1,7 @@
 #pragma once
 // The layout font: one font file compiled into the programs, the only font
 // they see, so that captions have the same widths and look on every machine.
+// A second compiled-in font only fills in the characters the first lacks.
 #include <QFont>
 #include <QString>
 
@@ -14,11 +15,14 @@ enum class FontClass { Small, Medium, Large };
 // object exists.
 void UseLayoutFontOnly();
 
-// Registers the compiled-in font with the application's font database. Call
-// once the application object exists; false (with a message on stderr) only
-// when the font data cannot be read, which a correct build never gives.
+// Registers the compiled-in fonts (the layout font and its fallback) with the
+// application's font database. Call once the application object exists; false
+// (with a message on stderr) only when the layout font's data cannot be read,
+// which a correct build never gives.
 bool LoadLayoutFont();
 
+// The layout font of `size`, falling back to the compiled-in fallback font
+// for characters it has no glyph for.
 QFont LayoutFont(FontClass size);
 
 // The width of a label sized to its caption in the layout font of `size`.

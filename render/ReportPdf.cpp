@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QStringList>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -68,6 +69,28 @@ public:
     double Width(const QString& text, const QFont& font) const { return QFontMetricsF(font, p_.device()).horizontalAdvance(text); }
     QString Elided(const QString& text, const QFont& font, double width) const {
         return QFontMetricsF(font, p_.device()).elidedText(text, Qt::ElideRight, width);
+    }
+    // The text broken into lines at word boundaries (anywhere inside a word
+    // longer than a line): the first line `firstWidth` wide, the others
+    // `width`. The last of at most `maxLines` lines takes the rest, elided.
+    QStringList Wrapped(const QString& text, const QFont& font, double firstWidth, double width, int maxLines) const {
+        QTextLayout layout(text, font, p_.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            const double lineWidth = lines.isEmpty() ? firstWidth : width;
+            line.setLineWidth(lineWidth);
+            if (lines.size() + 1 == maxLines) {
+                lines << Elided(text.mid(line.textStart()).trimmed(), font, lineWidth);
+                break;
+            }
+            lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
     }
     void Rule(double y, double width = 0.6) {
         p_.setPen(QPen(RuleColor, width));
@@ -160,16 +183,24 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
     PageText pen(p);
     const QFont body = TextFont(10), bodyBold = TextFont(10, true), small = TextFont(8.5);
 
-    // Title, identification and date.
-    pen.Text(Left, 62, QString::fromUtf8("Протокол розрахунку сумарної похибки оброблення"), TextFont(15, true));
-    double x = pen.Text(Left, 84, QString::fromUtf8("Ідентифікаційні дані: "), body, Muted);
-    const QString date = QString::fromUtf8("Дата: ") + page.Date;
-    pen.Text(x, 84, pen.Elided(page.Identification, bodyBold, Right - x - pen.Width(date, body) - 16), bodyBold);
-    pen.TextRight(Right, 84, date, body, Muted);
+    // Title, identification and date. A long identification wraps onto up to
+    // three lines beside its label; the title moves up to make room, so that
+    // nothing under the rule moves.
+    const QString idLabel = QString::fromUtf8("Ідентифікаційні дані: "), date = QString::fromUtf8("Дата: ") + page.Date;
+    const double idLeft = Left + pen.Width(idLabel, body), lineHeight = 12.5;
+    const QStringList identification =
+        pen.Wrapped(page.Identification, bodyBold, Right - idLeft - pen.Width(date, body) - 16, Right - idLeft, 3);
+    const double firstLine = 84 - lineHeight * static_cast<double>(std::max<qsizetype>(identification.size() - 1, 0));
+    pen.Text(Left, firstLine - 22, QString::fromUtf8("Протокол розрахунку сумарної похибки оброблення"), TextFont(15, true));
+    pen.Text(Left, firstLine, idLabel, body, Muted);
+    for (qsizetype i = 0; i < identification.size(); ++i)
+        pen.Text(idLeft, firstLine + lineHeight * static_cast<double>(i), identification[i], bodyBold);
+    pen.TextRight(Right, firstLine, date, body, Muted);
     pen.Rule(94, 1);
 
     // Measured sizes and limit sizes, as typed.
     const int n = static_cast<int>(page.Sizes.size());
+    double x = 0;
     pen.Heading(118, QString::fromUtf8("Результати вимірювань"));
     pen.Text(Left, 136, QString::fromUtf8("Кількість деталей у вибірці: n = ") + QString::number(n), body);
     const double column = (Right - Left) / 5;  // five sizes down each column

@@ -25,9 +25,12 @@ std::vector<QString>& RecordedErrors() {
 
 namespace {
 
-// The regional settings and the display scale the tests assume.
+// The regional settings and the display scale the tests assume. The offscreen
+// platform's own screen (800 x 800) is smaller than the window: it is given a
+// 1920 x 1080 screen, as users have.
 void ChooseEnvironment() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strcmp(platform, "offscreen") == 0) setenv("QT_QPA_PLATFORM", "offscreen:configfile=" BRV_OFFSCREEN_SCREEN, 1);
     setenv("LC_ALL", "uk_UA.UTF-8", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     setenv("QT_FONT_DPI", "96", 1);
@@ -48,6 +51,9 @@ std::string EnvironmentProblem() {
         return "Qt's regional settings give the decimal point \"" + QLocale::system().decimalPoint().toStdString() + "\", expected \",\"";
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return "there is no screen";
+    if (screen->availableGeometry().width() < 1364 || screen->availableGeometry().height() < 721)
+        return "the screen offers " + std::to_string(screen->availableGeometry().width()) + " x " +
+               std::to_string(screen->availableGeometry().height()) + " pixels, less than the window's 1362 x 719 at 2, 2";
     if (screen->devicePixelRatio() != 1.0 || screen->logicalDotsPerInch() != 96.0)
         return "the screen has device pixel ratio " + std::to_string(static_cast<int>(screen->devicePixelRatio() * 100)) + "% and " +
                std::to_string(static_cast<int>(screen->logicalDotsPerInch())) + " logical dpi; the tests need 100% and 96";

@@ -1,6 +1,8 @@
 // The keyboard as on the desktop the window was designed for: the start
 // focus selects the sample text, Enter presses a focused button, and Enter
 // in a field moves on as a gauge's data button expects.
+#include <QScrollArea>
+
 #include "Fakes.h"
 #include "GuiFixture.h"
 
@@ -100,6 +102,23 @@ TEST_F(KeyboardTest, EnterMovesOnWithTheNextTextSelectedAndTabKeepsItsOrder) {
     // Shift+Enter is not a reading's end: the focus stays.
     QTest::keyClick(Focus(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(FocusName(), "Edit22");
+}
+
+TEST_F(KeyboardTest, EnterScrollsTheFieldItMovesToIntoViewInASmallWindow) {
+    // Smaller than the layout both ways: each step down the column and on to the
+    // limits, identification and button needs the scroll area to follow.
+    form->resize(260, 180);
+    QApplication::processEvents();
+    const QWidget* viewport = Find<QScrollArea>("ScrollArea")->viewport();
+    Edit(1)->setFocus();
+    QStringList unseen;
+    for (int step = 0; step < 28 && Focus() && Focus()->objectName() != "BitBtn1"; ++step) {
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        const QRect shown(Focus()->mapTo(viewport, QPoint(0, 0)), Focus()->size());
+        if (!viewport->rect().contains(shown)) unseen << FocusName();
+    }
+    EXPECT_EQ(FocusName(), "BitBtn1");
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(' ').toStdString();
 }
 
 }  // namespace

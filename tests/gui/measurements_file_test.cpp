@@ -1,6 +1,7 @@
 // Measurements into the window: a batch file opened or dropped, the fields
 // saved as one, and a column pasted into the size fields. Whatever comes in
-// must leave the window as if the user had typed it.
+// must leave the window as if the user had typed it, drop nothing without a
+// word, and go back in one step with Ctrl+Z.
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -315,7 +316,7 @@ TEST_F(MeasurementsTest, PastedColumnFillsTheFieldAndThoseBelow) {
     const Case cases[] = {
         {"column of 12 switches rows 19..21 on", 3, 10, column.mid(0, 12).join("\n") + "\n", with(10, column.mid(0, 12), 6), 6},
         {"column with CR LF and no last break", 10, 10, column.mid(0, 3).join("\r\n"), with(10, column.mid(0, 3), 10), 10},
-        {"column longer than the rows left stops at D25", 0, 10, column.join("\n") + "\n", with(10, column, 10), 10},
+        {"column of 16 fills D10 to the last field, D25", 0, 10, column.mid(0, 16).join("\n") + "\n", with(10, column.mid(0, 16), 10), 10},
         {"empty line empties its field", 10, 12, "20,1\n\n20,3\n", with(12, {"20,1", "", "20,3"}, 10), 10},
         {"one cell with its line break gives its value", 2, 10, "20,15\r\n", with(10, {"20,15"}, 2), 2},
         {"one line without a break as before", 2, 10, "20,15", with(10, {"20,15"}, 2), 2},
@@ -351,6 +352,152 @@ TEST_F(MeasurementsTest, PasteKeepsItsOldBehaviourWithoutLineBreaksAndInOtherFie
     ASSERT_NO_FATAL_FAILURE(Paste(26, "Петренко\nзміна 2\n", PasteBy::Menu));
     EXPECT_EQ(Edit(26)->text(), "Петренко зміна 2");
     EXPECT_EQ(Edit(28)->text(), "20,70");
+}
+
+// n lines 19,01 .. 19,nn, each ended by a line break, as a spreadsheet copies a column.
+QString Column(int n) {
+    QString column;
+    for (int k = 1; k <= n; ++k) column += QString("19,%1\n").arg(k, 2, 10, QLatin1Char('0'));
+    return column;
+}
+
+TEST_F(MeasurementsTest, ColumnPastedIntoD1BecomesTheBatch) {
+    // Over a window holding 25 values, or 15: the batch is exactly the column.
+    for (const int rowsBefore : {10, 0})
+        for (const int n : {15, 20, 25}) {
+            SCOPED_TRACE(std::to_string(n) + " lines over " + std::to_string(15 + rowsBefore) + " values");
+            SetUp();
+            if (rowsBefore < 10) Check(16 + rowsBefore)->click();
+            ASSERT_NO_FATAL_FAILURE(ShowResults());
+            Edit(1)->selectAll();
+            ASSERT_NO_FATAL_FAILURE(Paste(1, Column(n), PasteBy::CtrlV));
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(Texts(1, 25), PastedLines(Column(n)) + QStringList(25 - n, QString()));
+            EXPECT_EQ(RowsOn(), n - 15);
+            for (int f = 16; f <= 25; ++f) EXPECT_EQ(Edit(f)->isEnabled(), f <= n) << "Edit" << f;
+            EXPECT_TRUE(Find("Label95")->isHidden());
+            Calculate();
+            EXPECT_EQ(form->State().SampleSize, n);
+            EXPECT_FALSE(Find("Label95")->isHidden());
+        }
+}
+
+TEST_F(MeasurementsTest, ColumnThatDoesNotFitChangesNothingAndSaysWhy) {
+    const struct {
+        const char* Name;
+        int RowsOn, Field, Lines;
+        const char* Says;  // a part of the message
+    } cases[] = {
+        {"too few lines for a batch in D1", 10, 1, 14, "стовпчик має 14 рядків, а вибірка — це від 15 до 25 розмірів"},
+        {"two lines in D1", 10, 1, 2, "має 2 рядки"},
+        {"too many lines for a batch in D1", 0, 1, 26, "має 26 рядків"},
+        {"more lines than fields below D10", 10, 10, 17, "від D10 до D25 лише 16 полів"},
+        {"more lines than the rows below D17, some switched off, could take", 2, 17, 10, "від D17 до D25 лише 9 полів"},
+        {"two lines in the last field", 10, 25, 2, "поле D25 останнє"},
+        {"three lines below D23", 10, 23, 4, "лише 3 поля"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        if (c.RowsOn < 10) Check(16 + c.RowsOn)->click();
+        ASSERT_NO_FATAL_FAILURE(ShowResults());
+        // A field out of use cannot take a paste: start in a field that is on.
+        const int field = Edit(c.Field)->isEnabled() ? c.Field : 1;
+        ASSERT_EQ(field, c.Field);
+        const QStringList before = Snapshot(*form);
+        Edit(field)->selectAll();
+        ASSERT_NO_FATAL_FAILURE(Paste(field, Column(c.Lines), PasteBy::CtrlV));
+        EXPECT_EQ(Snapshot(*form), before) << "nothing changed, the results stay";
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.Says))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith("Нічого не змінено.")) << messages[0].toStdString();
+    }
+}
+
+TEST_F(MeasurementsTest, CtrlZTakesBackAWholePasteOrOpenedFileInOneStep) {
+    const QString file = WriteFile("batch.csv", Row("Opened", 18) + "\n");
+    enum class Change { PasteInD1, PasteLower, Open };
+    enum class UndoBy { CtrlZInField, CtrlZOnButton, Menu };
+    const struct {
+        const char* Name;
+        Change What;
+        UndoBy How;
+    } cases[] = {
+        {"20 lines pasted into D1, Ctrl+Z in D1", Change::PasteInD1, UndoBy::CtrlZInField},
+        {"a column that switches rows on, the field's menu", Change::PasteLower, UndoBy::Menu},
+        {"a file opened, Ctrl+Z with the button focused", Change::Open, UndoBy::CtrlZOnButton},
+        {"a file opened, Ctrl+Z in D1", Change::Open, UndoBy::CtrlZInField},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // A state worth restoring: rows 19..25 off, a typed size, a field painted red with its hint.
+        Check(19)->click();
+        Type(7, "20,3x");
+        Edit(26)->setText("Петренко");
+        Calculate();
+        ASSERT_EQ(Edit(7)->Color(), InvalidFieldColor);
+        const QStringList before = Snapshot(*form);
+        switch (c.What) {
+            case Change::PasteInD1:
+                ASSERT_NO_FATAL_FAILURE(Paste(1, Column(20), PasteBy::CtrlV));
+                break;
+            case Change::PasteLower:
+                ASSERT_NO_FATAL_FAILURE(Paste(5, Column(18), PasteBy::CtrlV));
+                break;
+            case Change::Open:
+                Answer(file);
+                QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+                break;
+        }
+        ASSERT_TRUE(messages.empty());
+        ASSERT_NE(Snapshot(*form), before);
+        switch (c.How) {
+            case UndoBy::CtrlZInField:
+                Edit(1)->setFocus();
+                QTest::keyClick(Edit(1), Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case UndoBy::CtrlZOnButton:
+                Find("BitBtn1")->setFocus();
+                QTest::keyClick(Find("BitBtn1"), Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case UndoBy::Menu: {
+                QContextMenuEvent click(QContextMenuEvent::Mouse, {5, 5}, Edit(5)->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(Edit(5), &click);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* undo = menu->findChild<QAction*>("edit-undo");
+                ASSERT_NE(undo, nullptr);
+                EXPECT_TRUE(undo->isEnabled());
+                menu->close();
+                undo->trigger();
+                break;
+            }
+        }
+        EXPECT_EQ(Snapshot(*form), before);
+        EXPECT_FALSE(form->Commands().CanUndo()) << "one step per change";
+    }
+}
+
+TEST_F(MeasurementsTest, TypingIsUndoneFirstThenThePasteBeforeIt) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QStringList before = Texts(1, 25);
+    ASSERT_NO_FATAL_FAILURE(Paste(1, Column(16), PasteBy::CtrlV));
+    Edit(3)->setFocus();
+    Type(3, "20,5");
+    QTest::keyClick(Edit(3), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Edit(3)->text(), "19,03") << "the field's own undo of the typing";
+    EXPECT_EQ(Edit(16)->text(), "19,16") << "the paste stays";
+    while (Edit(3)->isUndoAvailable()) QTest::keyClick(Edit(3), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Edit(3), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Texts(1, 25), before);
+    EXPECT_EQ(RowsOn(), 10);
+    // Nothing more to take back: Ctrl+Z changes nothing.
+    QTest::keyClick(Edit(3), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Texts(1, 25), before);
 }
 
 TEST(PastedLines, SplitsAtEveryLineBreakButAddsNoLineForTheLastOne) {

@@ -1,6 +1,7 @@
 // The report PDF read back with poppler's tools: the page's text, its chart
 // rendered where one chart pixel is 2 x 2 device pixels against the chart
-// image, a long report written page by page, and the refusals.
+// image, a long identification wrapped in the header, a long report written
+// page by page, and the refusals.
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,6 +96,60 @@ TEST(ReportPdfTest, PageHoldsInputsResultsAndVerdictAsText) {
         expected.push_back(QString::fromStdString(batch.View[label].Caption));
     EXPECT_EQ(expected[12], "= 0,700 мм");
     for (const QString& piece : expected) EXPECT_TRUE(text.contains(piece)) << piece.toStdString();
+}
+
+// The text with every run of white space as one blank.
+QString Simplified(const QByteArray& bytes) { return QString::fromUtf8(bytes).simplified(); }
+
+// The number of the first line of `text` that contains `piece`, or -1.
+qsizetype LineOf(const QString& text, const QString& piece) {
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(piece)) return i;
+    return -1;
+}
+
+TEST(ReportPdfTest, LongIdentificationWrapsInTheHeader) {
+    QTemporaryDir dir;
+    QString words;  // "вал⌀32-1 вал⌀32-2 …": every word unique, with a glyph Open Sans lacks
+    for (int k = 1; k <= 60; ++k) words += QString("вал⌀32-%1 ").arg(k);
+    const struct {
+        const char* Name;
+        QString Identification;
+        bool Whole;  // else it ends in an ellipsis after three lines
+    } cases[] = {
+        {"two lines", words.section(' ', 0, 11), true},
+        {"three lines", words.section(' ', 0, 17), true},
+        {"more than three lines", words.trimmed(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Batch batch(15);
+        batch.Page.Identification = c.Identification;
+        const QString path = dir.filePath(QString("%1.pdf").arg(c.Name));
+        ASSERT_TRUE(WriteReport(path, {&batch}));
+        QByteArray plain, laidOut, fonts;
+        ASSERT_TRUE(RunTool("pdftotext", {path, "-"}, &plain));
+        ASSERT_TRUE(RunTool("pdftotext", {"-layout", path, "-"}, &laidOut));
+        const QString text = Simplified(plain).remove("Дата: 16.12.2026 ");
+        const QString layout = QString::fromUtf8(laidOut);
+        const QString first = c.Identification.section(' ', 0, 0), last = c.Identification.section(' ', -1);
+        if (c.Whole) {
+            EXPECT_TRUE(text.contains(c.Identification)) << text.toStdString();
+            EXPECT_GT(LineOf(layout, last), LineOf(layout, first)) << "on a line of its own";
+        } else {
+            EXPECT_FALSE(text.contains(last));
+            EXPECT_TRUE(text.contains(words.section(' ', 0, 17) + " ")) << "three lines' worth";
+            EXPECT_TRUE(text.contains("…"));
+        }
+        // Above the rule: the title and the first line of the identification with the date.
+        EXPECT_EQ(LineOf(layout, first), LineOf(layout, "16.12.2026"));
+        EXPECT_LT(LineOf(layout, "Протокол розрахунку"), LineOf(layout, first));
+        EXPECT_LT(LineOf(layout, c.Whole ? last : "…"), LineOf(layout, "Результати вимірювань"));
+        // ⌀ comes from the fallback font, embedded beside Open Sans.
+        ASSERT_TRUE(RunTool("pdffonts", {path}, &fonts));
+        EXPECT_TRUE(fonts.contains("DejaVuSans")) << fonts.toStdString();
+    }
 }
 
 TEST(ReportPdfTest, ChartOnThePageIsTheChartImageAtTwiceItsSize) {
