@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -258,21 +259,31 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
 
 }  // namespace
 
-// The PDF writer's output: every byte goes straight into the save.
+// The PDF writer's output: its many small writes gathered into large ones.
 class ReportPdf::SaveDevice final : public QIODevice {
 public:
     SaveDevice(const QString& path, SaveOptions options) : file_(QFile::encodeName(path).toStdString(), options) {}
     bool Start() { return file_.Open() && open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    // Writes what is gathered; false once anything failed.
+    bool Flush() {
+        const bool written = file_.Write(gathered_);
+        gathered_.clear();
+        return written;
+    }
     SaveFile& File() { return file_; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        return file_.Write(std::string_view(data, static_cast<std::size_t>(size))) ? size : -1;
+        gathered_.append(data, static_cast<std::size_t>(size));
+        if (gathered_.size() >= GatherLimit && !Flush()) return -1;
+        return size;
     }
 
 private:
+    static constexpr std::size_t GatherLimit = 1 << 16;
     SaveFile file_;
+    std::string gathered_;
 };
 
 struct ReportPdf::Writer {
@@ -324,7 +335,7 @@ bool ReportPdf::Open(const QString& path, SaveError* error, SaveOptions options)
 bool ReportPdf::AddPage(const ReportPage& page, SaveError* error) {
     if (!writer_) return Refuse("the report is not open", error);
     // Starting a page writes the one before it: a full disk shows now, not at the end.
-    if (pages_ > 0 && (!writer_->Pdf.newPage() || writer_->Device.File().Error().Failed()))
+    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->Device.Flush()))
         return Fail(writer_->Device.File().Error(), error);
     QPainter& painter = writer_->Painter;
     painter.save();
@@ -337,7 +348,7 @@ bool ReportPdf::Finish(SaveError* error) {
     if (!writer_) return Refuse("the report is not open", error);
     writer_->Painter.end();
     SaveFile& file = writer_->Device.File();
-    if (file.Error().Failed() || !file.Commit()) return Fail(file.Error(), error);
+    if (!writer_->Device.Flush() || !file.Commit()) return Fail(file.Error(), error);
     writer_.reset();
     return true;
 }
