@@ -162,7 +162,7 @@ bool SaveFile::Open() {
     }
     if (path_.empty()) return Fail(ENOENT);
 
-    struct stat st{};
+    struct stat st {};
     target_ = path_;
     replacing_ = false;
     if (stat(path_.c_str(), &st) == 0) {
@@ -178,7 +178,7 @@ bool SaveFile::Open() {
             return OpenStraight(fd);
         }
         // A link to a file: the file is replaced and the link kept.
-        struct stat link{};
+        struct stat link {};
         if (lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             char* real = realpath(path_.c_str(), nullptr);
             if (!real) return Fail(errno);
@@ -192,7 +192,7 @@ bool SaveFile::Open() {
         owner_ = st.st_uid;
         group_ = st.st_gid;
     } else if (errno == ENOENT) {
-        struct stat link{};
+        struct stat link {};
         if (lstat(path_.c_str(), &link) == 0) return Fail(ENOENT, "the symbolic link leads to no file");
     } else {
         return Fail(errno);
@@ -279,7 +279,7 @@ bool SaveBytes(const std::string& path, std::string_view bytes, SaveError& error
 
 void RemoveUnfinishedSavesOnSignals() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
-        struct sigaction action{};
+        struct sigaction action {};
         if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;  // kept ignored, as nohup asks
         action = {};
         action.sa_handler = RemoveUnfinishedAndEnd;

@@ -1,9 +1,9 @@
 #include "ReportPdf.h"
 
 #include <QFile>
-#include <QIODevice>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -335,8 +335,7 @@ bool ReportPdf::Open(const QString& path, SaveError* error, SaveOptions options)
 bool ReportPdf::AddPage(const ReportPage& page, SaveError* error) {
     if (!writer_) return Refuse("the report is not open", error);
     // Starting a page writes the one before it: a full disk shows now, not at the end.
-    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->Device.Flush()))
-        return Fail(writer_->Device.File().Error(), error);
+    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->Device.Flush())) return Fail(writer_->Device.File().Error(), error);
     QPainter& painter = writer_->Painter;
     painter.save();
     DrawPage(painter, page, ++pages_);

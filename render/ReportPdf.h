@@ -4,10 +4,10 @@
 // the page being drawn.
 #include <QString>
 #include <memory>
-
-#include "common/SaveFile.h"
 #include <utility>
 #include <vector>
+
+#include "common/SaveFile.h"
 
 namespace brv {
 

@@ -29,7 +29,7 @@ std::map<std::string, QByteArray> Entries(const QString& directory) {
     std::map<std::string, QByteArray> entries;
     for (const QString& name : QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QByteArray path = QFile::encodeName(QDir(directory).filePath(name));
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.constData(), &st) != 0) continue;
         QByteArray& entry = entries[name.toStdString()];
         if (S_ISREG(st.st_mode)) {
@@ -48,8 +48,10 @@ QByteArray ReadAll(int fd) {
     QByteArray bytes;
     char buffer[4096];
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;)
-        if (n > 0) bytes.append(buffer, n);
-        else if (errno != EINTR) break;
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (errno != EINTR)
+            break;
     return bytes;
 }
 
@@ -58,7 +60,7 @@ QByteArray ReadAll(int fd) {
 struct Place {
     QTemporaryDir Dir;
     QString Path;
-    QString Skip;                             // why this machine cannot make the place
+    QString Skip;                              // why this machine cannot make the place
     std::vector<std::function<void()>> After;  // run after the save, last first
     QByteArray Received;
     std::thread Reader;
@@ -219,7 +221,7 @@ TEST_P(WindowSaveTest, SavesWholeOrLeavesEverythingAsItWas) {
     form->Commands().SetFileChooser([&](QWidget*, const FileRequest&) { return place.Path; });
     (form->Commands().*save.Command)();
     const auto afterOnDisk = Entries(place.File("disk"));  // before the disk goes
-    struct stat st{};
+    struct stat st {};
     const bool targetThere = stat(QFile::encodeName(place.Path).constData(), &st) == 0;  // before the pipe closes
     place.Undo();
 
@@ -251,7 +253,9 @@ TEST_P(WindowSaveTest, SavesWholeOrLeavesEverythingAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, WindowSaveTest, ::testing::Combine(::testing::ValuesIn(Saves), ::testing::ValuesIn(Targets)),
-                         [](const auto& param) { return std::string(std::get<0>(param.param).Name) + "To" + std::get<1>(param.param).Name; });
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).Name) + "To" + std::get<1>(param.param).Name;
+                         });
 
 }  // namespace
 }  // namespace brv::gui

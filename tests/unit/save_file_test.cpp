@@ -75,8 +75,7 @@ TEST_F(SaveFileTest, FollowsTheRulesForWhatItMeetsAtThePath) {
          },
          ENOENT, [](SaveFileTest& t) { EXPECT_TRUE(fs::is_symlink(t.dir / "link")); }},
         {"a directory is refused", [](SaveFileTest& t) { return t.dir.string(); }, EISDIR, [](SaveFileTest&) {}},
-        {"a file in a missing directory is refused", [](SaveFileTest& t) { return t.Path("missing/file"); }, ENOENT,
-         [](SaveFileTest&) {}},
+        {"a file in a missing directory is refused", [](SaveFileTest& t) { return t.Path("missing/file"); }, ENOENT, [](SaveFileTest&) {}},
         {"a file the user may not write is not replaced",
          [](SaveFileTest& t) {
              t.Write("locked", "old");
