@@ -61,6 +61,7 @@ struct Place {
     QTemporaryDir Dir;
     QString Path;
     QString Skip;                              // why this machine cannot make the place
+    const char* Reason = nullptr;              // the failure's reason, when not the target's own
     std::vector<std::function<void()>> After;  // run after the save, last first
     QByteArray Received;
     std::thread Reader;
@@ -107,7 +108,15 @@ const Target Targets[] = {
          const QByteArray disk = QFile::encodeName(p.File("disk"));
          mkdir(disk.constData(), 0755);
          if (mount("tmpfs", disk.constData(), "tmpfs", 0, "size=64k") != 0) {
-             p.Skip = QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(strerror(errno));
+             // Without a tmpfs, a file-size limit below anything a save writes.
+             p.Write("disk/saved.dat", OldBytes);
+             rlimit before{};
+             getrlimit(RLIMIT_FSIZE, &before);
+             const rlimit limit{rlim_t(OldBytes.size()), before.rlim_max};
+             setrlimit(RLIMIT_FSIZE, &limit);
+             p.After.push_back([before] { setrlimit(RLIMIT_FSIZE, &before); });
+             p.Reason = "файл перевищує дозволений розмір";
+             p.Path = p.File("disk/saved.dat");
              return;
          }
          p.After.push_back([disk] { umount2(disk.constData(), MNT_DETACH); });
@@ -225,10 +234,11 @@ TEST_P(WindowSaveTest, SavesWholeOrLeavesEverythingAsItWas) {
     const bool targetThere = stat(QFile::encodeName(place.Path).constData(), &st) == 0;  // before the pipe closes
     place.Undo();
 
-    if (target.Reason) {
+    const char* reason = place.Reason ? place.Reason : target.Reason;
+    if (reason) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], QStringLiteral("Не вдалося зберегти файл «") + place.Path + QStringLiteral("»: ") +
-                                   QString::fromUtf8(target.Reason) + QLatin1Char('.'));
+                                   QString::fromUtf8(reason) + QLatin1Char('.'));
         EXPECT_EQ(Entries(place.Dir.path()), before) << "a file changed, went or was added";
         EXPECT_EQ(afterOnDisk, beforeOnDisk) << "a file on the full disk changed, went or was added";
         return;
