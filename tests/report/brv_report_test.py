@@ -400,6 +400,12 @@ def check_saves(program):
         result = run(program, ["-q", "--pdf", "/dev/stdout", "b.csv"], tmp)
         if result.returncode != 0 or not result.stdout.startswith(b"%PDF-") or b"%%EOF" not in result.stdout:
             problems.append(f"saves: a report to /dev/stdout: {result.returncode} {result.stderr.decode()!r}")
+        # Standard output that cannot be written is the failure the exit status and the last line tell.
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([program, "--format", "json", "b.csv"], cwd=tmp, stdout=full, stderr=subprocess.PIPE,
+                                    env=environment(), timeout=60)
+        if result.returncode != 2 or b"standard output could not be written: No space left on device" not in result.stderr:
+            problems.append(f"saves: standard output on a full device: {result.returncode} {result.stderr.decode()!r}")
         # Ended by a signal while writing the report: the old file stays and nothing unfinished is left.
         process = subprocess.Popen([program, "-q", "--pdf", "report.pdf", "-"], cwd=tmp, stdin=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment())
