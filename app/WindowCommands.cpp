@@ -17,13 +17,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QUrl>
+#include <cerrno>
+#include <string_view>
 
 #include "app/PastedLines.h"
 #include "app/ResultsText.h"
 #include "app/SuggestedFileName.h"
 #include "app/Unit_main.h"
+#include "common/SaveFile.h"
 #include "input/ReadInputs.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
@@ -106,10 +108,51 @@ QString WhyColumnDoesNotFit(int field, int lines) {
            QStringLiteral(" лише ") + Counted(room, "поле", "поля", "полів") + nothing;
 }
 
+// Why a save failed, in the window's words; `otherwise` when the system gave no reason.
+QString Reason(const SaveError& error, const QString& otherwise) {
+    switch (error.Errno) {
+        case 0:
+            return otherwise;
+        case ENOSPC:
+            return QStringLiteral("на диску не лишилося місця");
+        case EDQUOT:
+            return QStringLiteral("вичерпано дискову квоту");
+        case EFBIG:
+            return QStringLiteral("файл перевищує дозволений розмір");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("немає дозволу на запис");
+        case EROFS:
+            return QStringLiteral("диск доступний лише для читання");
+        case ENOENT:
+            return QStringLiteral("немає такої теки або файлу");
+        case ENOTDIR:
+            return QStringLiteral("частина шляху — не тека");
+        case EISDIR:
+            return QStringLiteral("це тека, а не файл");
+        case ENAMETOOLONG:
+            return QStringLiteral("задовга назва файлу");
+        case ENXIO:
+            return QStringLiteral("з цього каналу ніхто не читає, або пристрій недоступний");
+        case EPIPE:
+            return QStringLiteral("читач закрив канал, не дочитавши");
+        case EBUSY:
+        case ETXTBSY:
+            return QStringLiteral("файл зайнятий");
+        case EIO:
+            return QStringLiteral("помилка введення-виведення");
+        default:
+            return QStringLiteral("системна помилка ") + QString::number(error.Errno);
+    }
+}
+
 QString NotSaved(const QString& path, const QString& reason) {
     return QStringLiteral("Не вдалося зберегти файл «") + QDir::toNativeSeparators(path) + QStringLiteral("»: ") + reason +
            QLatin1Char('.');
 }
+
+// A save from the window never waits for a reader of a FIFO: the window would freeze.
+constexpr SaveOptions WindowSave{SaveOptions::Sync::Always, false};
 
 QString DecimalSeparator() {
     const QString separator = QLocale::system().decimalPoint();
@@ -218,11 +261,11 @@ void WindowCommands::SaveChart() {
     const QImage chart = ChartArea();
     const QString path = ChooseSavePath(QStringLiteral("Зберегти графік"), QStringLiteral("Зображення PNG (*.png)"), QStringLiteral("png"));
     if (path.isEmpty()) return;
-    QString error;
-    if (WriteChartPng(chart, path, &error))
+    SaveError error;
+    if (WriteChartPng(chart, path, &error, WindowSave))
         directory_ = QFileInfo(path).absolutePath();
     else
-        reporter_(&form_, NotSaved(path, error));
+        reporter_(&form_, NotSaved(path, Reason(error, QStringLiteral("не вдалося створити зображення PNG"))));
 }
 
 void WindowCommands::SaveReport() {
@@ -244,14 +287,12 @@ void WindowCommands::SaveReport() {
     SetCapability(page, capability, separator);
 
     ReportPdf pdf;
-    QString error;
-    const bool opened = pdf.Open(path, &error);
-    if (opened && pdf.AddPage(page, &error) && pdf.Finish(&error)) {
+    SaveError error;
+    if (pdf.Open(path, &error, WindowSave) && pdf.AddPage(page, &error) && pdf.Finish(&error)) {
         directory_ = QFileInfo(path).absolutePath();
         return;
     }
-    if (opened) QFile::remove(path);  // no half-written report is left
-    reporter_(&form_, NotSaved(path, error));
+    reporter_(&form_, NotSaved(path, Reason(error, QStringLiteral("не вдалося створити звіт PDF"))));
 }
 
 void WindowCommands::OpenMeasurements() {
@@ -297,7 +338,11 @@ void WindowCommands::SaveMeasurements() {
         ChooseSavePath(QStringLiteral("Зберегти вимірювання"), QString::fromUtf8(MeasurementsFilter), QStringLiteral("csv"));
     if (path.isEmpty()) return;
     const QByteArray bytes = MeasurementsFileText(texts);
-    WriteFile(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+    SaveError error;
+    if (SaveBytes(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())), error, WindowSave))
+        directory_ = QFileInfo(path).absolutePath();
+    else
+        reporter_(&form_, NotSaved(path, Reason(error, QStringLiteral("не вдалося записати файл"))));
 }
 
 QString WindowCommands::SuggestedPath(const QString& extension) const {
@@ -306,19 +351,10 @@ QString WindowCommands::SuggestedPath(const QString& extension) const {
 
 QString WindowCommands::ChooseSavePath(const QString& caption, const QString& filter, const QString& extension) {
     QString path = chooser_(&form_, {FileRequest::Kind::Save, caption, SuggestedPath(extension), filter});
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + extension;
+    // A new file gets the type's extension; a file, FIFO or device chosen as it is keeps its name.
+    const QFileInfo chosen(path);
+    if (!path.isEmpty() && chosen.suffix().isEmpty() && !chosen.exists() && !chosen.isSymLink()) path += QLatin1Char('.') + extension;
     return path;
-}
-
-bool WindowCommands::WriteFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && write(file) && file.commit();
-    if (!written) {
-        reporter_(&form_, NotSaved(path, file.errorString()));
-        return false;
-    }
-    directory_ = QFileInfo(path).absolutePath();
-    return true;
 }
 
 void WindowCommands::RememberInputs() {

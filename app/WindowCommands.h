@@ -103,7 +103,6 @@ private:
     void ShowAreaMenu(QContextMenuEvent* event);
     QString SuggestedPath(const QString& extension) const;
     QString ChooseSavePath(const QString& caption, const QString& filter, const QString& extension);
-    bool WriteFile(const QString& path, const std::function<bool(class QIODevice&)>& write);
 
     TForm1& form_;
     QMenu* chartMenu_ = nullptr;

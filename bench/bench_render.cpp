@@ -94,9 +94,11 @@ void WritePng(benchmark::State& state, bool ours) {
     DefaultChart chart;
     const QImage image = ChartImage(chart.Image, chart.View);
     QTemporaryDir dir;
-    const QString path = dir.filePath("chart.png");
+    // A new file each time, as brv-report writes its charts: no wait for the disk.
+    long count = 0;
     for (auto _ : state) {
-        const bool written = ours ? WriteChartPng(image, path) : image.save(path, "png");
+        const QString path = dir.filePath(QString::number(++count) + QStringLiteral(".png"));
+        const bool written = ours ? WriteChartPng(image, path, nullptr, {SaveOptions::Sync::WhenReplacing, true}) : image.save(path, "png");
         if (!written) state.SkipWithError("the PNG could not be written");
     }
 }

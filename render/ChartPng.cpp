@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brv {
@@ -78,28 +79,22 @@ QByteArray QtPng(const QImage& rgb, QString& reason) {
 
 }  // namespace
 
-bool WriteChartPng(const QImage& image, const QString& path, QString* error) {
+bool WriteChartPng(const QImage& image, const QString& path, SaveError* error, SaveOptions options) {
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    // Encoded in memory first, so that a file is either written whole or
-    // removed. (QSaveFile would sync every file to disk, which costs more than
-    // the encoding when a report writes thousands of them.)
+    // Encoded in memory first: the file is written in one piece.
     QString reason;
     QByteArray bytes;
     if (const std::optional<std::string> png = rgb.isNull() ? std::nullopt : PalettePng(rgb))
         bytes = QByteArray(png->data(), qsizetype(png->size()));
     else
         bytes = QtPng(rgb, reason);
-    if (reason.isEmpty()) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            reason = file.errorString();
-        } else if (file.write(bytes) != bytes.size() || !file.flush()) {
-            reason = file.errorString();
-            file.remove();
-        }
-    }
-    if (reason.isEmpty()) return true;
-    if (error) *error = reason;
+    SaveError failure;
+    if (!reason.isEmpty())
+        failure.What = reason.toStdString();
+    else if (SaveBytes(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())), failure,
+                       options))
+        return true;
+    if (error) *error = failure;
     return false;
 }
 

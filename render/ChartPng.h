@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QString>
 
+#include "common/SaveFile.h"
+
 namespace brv {
 
 // Writes `image` to `path` as a PNG that decodes to exactly its pixels
-// (alpha dropped; the chart is opaque). False, with the reason in `error`
-// when given, if it cannot be written; no partial file is left then.
-bool WriteChartPng(const QImage& image, const QString& path, QString* error = nullptr);
+// (alpha dropped; the chart is opaque), all or nothing. False, with the
+// reason in `error` when given, if it cannot be written: an existing file
+// stays as it was and no partial file is left.
+bool WriteChartPng(const QImage& image, const QString& path, SaveError* error = nullptr, SaveOptions options = {});
 
 }  // namespace brv

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "chart/Canvas.h"
@@ -291,58 +294,83 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
 
 }  // namespace
 
+// The PDF writer's output: its many small writes gathered into large ones.
+class ReportPdf::SaveDevice final : public QIODevice {
+public:
+    SaveDevice(const QString& path, SaveOptions options) : file_(QFile::encodeName(path).toStdString(), options) {}
+    bool Start() { return file_.Open() && open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    // Writes what is gathered; false once anything failed.
+    bool Flush() {
+        const bool written = file_.Write(gathered_);
+        gathered_.clear();
+        return written;
+    }
+    SaveFile& File() { return file_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        gathered_.append(data, static_cast<std::size_t>(size));
+        if (gathered_.size() >= GatherLimit && !Flush()) return -1;
+        return size;
+    }
+
+private:
+    static constexpr std::size_t GatherLimit = 1 << 16;
+    SaveFile file_;
+    std::string gathered_;
+};
+
 struct ReportPdf::Writer {
-    QFile File;
+    SaveDevice Device;
     QPdfWriter Pdf;
     QPainter Painter;
-    explicit Writer(const QString& path) : File(path), Pdf(&File) {}
+    Writer(const QString& path, SaveOptions options) : Device(path, options), Pdf(&Device) {}
 };
 
 ReportPdf::ReportPdf() = default;
-ReportPdf::~ReportPdf() {
-    if (writer_) Finish();
-}
+ReportPdf::~ReportPdf() { Abandon(); }
 
-bool ReportPdf::Refuse(const QString& reason, QString* error) {
-    if (error) *error = reason;
+bool ReportPdf::Refuse(const char* reason, SaveError* error) {
+    if (error) *error = SaveError{0, reason};
     return false;
 }
 
-bool ReportPdf::Fail(const QString& reason, QString* error) {
+bool ReportPdf::Fail(const SaveError& reason, SaveError* error) {
     if (error) *error = reason;
-    if (writer_) {
-        if (writer_->Painter.isActive()) writer_->Painter.end();
-        writer_->File.close();
-        writer_->File.remove();
-        writer_.reset();
-    }
+    Abandon();
     return false;
 }
 
-bool ReportPdf::Open(const QString& path, QString* error) {
-    if (writer_) return Refuse(QString::fromUtf8("the report is already open"), error);
+void ReportPdf::Abandon() {
+    if (!writer_) return;
+    writer_->Device.File().Discard();  // first: ending the painter writes no more
+    if (writer_->Painter.isActive()) writer_->Painter.end();
+    writer_.reset();
+}
+
+bool ReportPdf::Open(const QString& path, SaveError* error, SaveOptions options) {
+    if (writer_) return Refuse("the report is already open", error);
     LoadBoldFont();
-    writer_ = std::make_unique<Writer>(path);
+    writer_ = std::make_unique<Writer>(path, options);
     pages_ = 0;
-    if (!writer_->File.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString reason = writer_->File.errorString();
-        writer_.reset();  // nothing was created
-        return Fail(reason, error);
-    }
+    if (!writer_->Device.Start()) return Fail(writer_->Device.File().Error(), error);
     QPdfWriter& pdf = writer_->Pdf;
     pdf.setCreator(QStringLiteral("BRV"));
     pdf.setTitle(QString::fromUtf8("Протокол розрахунку сумарної похибки оброблення"));
     pdf.setResolution(72);  // painter units are points
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (!writer_->Painter.begin(&pdf)) return Fail(QString::fromUtf8("the PDF writer could not start"), error);
+    if (!writer_->Painter.begin(&pdf)) {
+        const SaveError& failure = writer_->Device.File().Error();
+        return Fail(failure.Failed() ? failure : SaveError{0, "the PDF writer could not start"}, error);
+    }
     return true;
 }
 
-bool ReportPdf::AddPage(const ReportPage& page, QString* error) {
-    if (!writer_) return Refuse(QString::fromUtf8("the report is not open"), error);
-    // Starting a page writes the one before it; flushing shows a full disk now, not at the end.
-    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->File.flush() || writer_->File.error() != QFileDevice::NoError))
-        return Fail(writer_->File.errorString(), error);
+bool ReportPdf::AddPage(const ReportPage& page, SaveError* error) {
+    if (!writer_) return Refuse("the report is not open", error);
+    // Starting a page writes the one before it: a full disk shows now, not at the end.
+    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->Device.Flush())) return Fail(writer_->Device.File().Error(), error);
     QPainter& painter = writer_->Painter;
     painter.save();
     DrawPage(painter, page, ++pages_);
@@ -350,12 +378,11 @@ bool ReportPdf::AddPage(const ReportPage& page, QString* error) {
     return true;
 }
 
-bool ReportPdf::Finish(QString* error) {
-    if (!writer_) return Refuse(QString::fromUtf8("the report is not open"), error);
+bool ReportPdf::Finish(SaveError* error) {
+    if (!writer_) return Refuse("the report is not open", error);
     writer_->Painter.end();
-    const bool written = writer_->File.flush() && writer_->File.error() == QFileDevice::NoError;
-    if (!written) return Fail(writer_->File.errorString(), error);
-    writer_->File.close();
+    SaveFile& file = writer_->Device.File();
+    if (!writer_->Device.Flush() || !file.Commit()) return Fail(file.Error(), error);
     writer_.reset();
     return true;
 }

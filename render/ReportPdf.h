@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/SaveFile.h"
+
 namespace brv {
 
 class Canvas;
@@ -37,27 +39,32 @@ inline constexpr double ReportChartTop = ReportChartTopPixels * ReportChartPixel
 class ReportPdf {
 public:
     ReportPdf();
-    ~ReportPdf();
+    ~ReportPdf();  // a report not finished is abandoned
     ReportPdf(const ReportPdf&) = delete;
     ReportPdf& operator=(const ReportPdf&) = delete;
 
-    // Each returns false, with the reason in `error` when given, when the
-    // file cannot be created or written (the unfinished file is removed and
-    // the report is closed), or when called out of order (nothing changes).
-    bool Open(const QString& path, QString* error = nullptr);
-    // Draws the page; the page before it is written to the file now.
-    bool AddPage(const ReportPage& page, QString* error = nullptr);
-    // Writes the last page and closes the file.
-    bool Finish(QString* error = nullptr);
+    // The report is written all or nothing (common/SaveFile): an existing
+    // file at `path` is replaced only by Finish. Each returns false, with the
+    // reason in `error` when given, when the file cannot be created or
+    // written (the report is then abandoned), or when called out of order
+    // (nothing changes).
+    bool Open(const QString& path, SaveError* error = nullptr, SaveOptions options = {});
+    // Draws the page; the page before it is written now.
+    bool AddPage(const ReportPage& page, SaveError* error = nullptr);
+    // Writes the last page and puts the report in place.
+    bool Finish(SaveError* error = nullptr);
+    // Drops the report: an existing file stays as it was, nothing new is left.
+    void Abandon();
 
     int Pages() const { return pages_; }
 
 private:
+    class SaveDevice;
     struct Writer;
     // A call out of order: the report stays as it was.
-    bool Refuse(const QString& reason, QString* error);
-    // The file cannot be written: it is closed and removed.
-    bool Fail(const QString& reason, QString* error);
+    bool Refuse(const char* reason, SaveError* error);
+    // The file cannot be written: the report is abandoned.
+    bool Fail(const SaveError& reason, SaveError* error);
 
     std::unique_ptr<Writer> writer_;
     int pages_ = 0;

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "chart/Canvas.h"
+#include "common/SaveFile.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
 #include "render/ChartPng.h"
@@ -36,6 +38,9 @@ using namespace brv;
 using namespace brv::report;
 
 enum Status { AllDone = 0, SomeRefused = 1, BadUsage = 2 };
+
+// Charts are many and new files as a rule: only one that replaces a file waits for the disk.
+constexpr SaveOptions ChartSave{SaveOptions::Sync::WhenReplacing, true};
 
 // The widths of the zone captions, measured once in the layout font: the only
 // widths that take part in the calculation's arithmetic when nothing is drawn.
@@ -62,6 +67,8 @@ long CountBatches(const Options& options) {
     return total;
 }
 
+// Standard output, written in large pieces. The first failure is kept: a
+// later piece that goes through does not make the output whole again.
 class Output {
 public:
     explicit Output(std::FILE* file) : file_(file) { buffer_.reserve(1 << 17); }
@@ -70,14 +77,19 @@ public:
         if (buffer_.size() >= (1 << 16)) Flush();
     }
     bool Flush() {
-        const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() && std::fflush(file_) == 0;
+        errno = 0;
+        if (!failure_ && (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0))
+            failure_ = errno != 0 ? errno : EIO;
         buffer_.clear();
-        return ok;
+        return failure_ == 0;
     }
+    // The system's error number of the first failed write, 0 while none failed.
+    int Failure() const { return failure_; }
 
 private:
     std::FILE* file_;
     std::string buffer_;
+    int failure_ = 0;
 };
 
 // Qt's own notes (a missing XDG_RUNTIME_DIR and the like) are not the user's
@@ -140,6 +152,7 @@ int main(int argc, char** argv) {
 
     // Everything is drawn off screen, whatever display the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    RemoveUnfinishedSavesOnSignals();
     qInstallMessageHandler(QuietQtNotes);
     brv::UseLayoutFontOnly();
     int qtArgc = 1;
@@ -164,12 +177,14 @@ int main(int argc, char** argv) {
         }
     }
     ReportPdf report;
+    bool reporting = false;  // the report is open and nothing has failed
     if (options.PdfFile) {
-        QString error;
+        SaveError error;
         if (!report.Open(Utf8(*options.PdfFile), &error)) {
-            Complain(*options.PdfFile + ": " + error.toStdString());
+            Complain(*options.PdfFile + ": " + error.Text());
             return BadUsage;
         }
+        reporting = true;
     }
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     long number = 0;
@@ -216,19 +231,21 @@ int main(int argc, char** argv) {
             }
             out.FlushIfFull();
             if (outcome.Result != BatchOutcome::Kind::Done) continue;
-            QString failure;
+            SaveError failure;
             if (options.PngDirectory) {
                 const QString png = ChartPath(pngDirectory, number, batch.Identification);
-                if (!WriteChartPng(ChartImage(image, *chart), png, &failure)) {
+                if (!WriteChartPng(ChartImage(image, *chart), png, &failure, ChartSave)) {
                     out.Flush();
-                    Complain(png.toStdString() + ": " + failure.toStdString());
+                    Complain(png.toStdString() + ": " + failure.Text());
                     status = BadUsage;
                 }
             }
-            if (options.PdfFile && !report.AddPage(PageOf(batch, outcome, *chart, image, separator, today), &failure)) {
+            // A report that cannot be written is given up; the batches still go to standard output.
+            if (reporting && !report.AddPage(PageOf(batch, outcome, *chart, image, separator, today), &failure)) {
                 out.Flush();
-                Complain(*options.PdfFile + ": " + failure.toStdString());
-                return BadUsage;
+                Complain(*options.PdfFile + ": " + failure.Text() + "; the report was not written");
+                status = BadUsage;
+                reporting = false;
             }
         }
         if (reader.failure() == Failure::Unreadable) {
@@ -239,16 +256,22 @@ int main(int argc, char** argv) {
     }
     writer->End(out.Buffer());
     progress.Finish();
-    if (options.PdfFile) {
-        QString error;
+    if (reporting && report.Pages() == 0) {
+        // A report without a batch would be an empty page over what the file held.
+        report.Abandon();
+        out.Flush();
+        Complain(*options.PdfFile + ": no batch was done; the report was not written");
+        status = BadUsage;
+    } else if (reporting) {
+        SaveError error;
         if (!report.Finish(&error)) {
             out.Flush();
-            Complain(*options.PdfFile + ": " + error.toStdString());
-            return BadUsage;
+            Complain(*options.PdfFile + ": " + error.Text() + "; the report was not written");
+            status = BadUsage;
         }
     }
     if (!out.Flush()) {
-        Complain("brv-report: standard output could not be written");
+        Complain(std::string("brv-report: standard output could not be written: ") + SaveError{out.Failure(), {}}.Text());
         return BadUsage;
     }
     return status;

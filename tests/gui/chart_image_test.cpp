@@ -199,8 +199,8 @@ TEST(ChartPngTest, DecodesToExactlyTheImagesPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = dir.filePath("chart.png");
-        QString error;
-        ASSERT_TRUE(WriteChartPng(c.Image, path, &error)) << error.toStdString();
+        SaveError error;
+        ASSERT_TRUE(WriteChartPng(c.Image, path, &error)) << error.Text();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -216,9 +216,9 @@ TEST(ChartPngTest, DecodesToExactlyTheImagesPixels) {
 TEST(ChartPngTest, UnwritablePathGivesTheReasonAndNoFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/chart.png");
-    QString error;
+    SaveError error;
     EXPECT_FALSE(WriteChartPng(Colours(4), path, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.Failed());
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -2,6 +2,7 @@
 // rendered where one chart pixel is 2 x 2 device pixels against the chart
 // image, a long identification wrapped in the header, a long report written
 // page by page, and the refusals.
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,11 +64,11 @@ struct Batch {
 
 bool WriteReport(const QString& path, const std::vector<const Batch*>& batches) {
     ReportPdf pdf;
-    QString error;
+    SaveError error;
     bool written = pdf.Open(path, &error);
     for (const Batch* b : batches) written = written && pdf.AddPage(b->Page, &error);
     written = written && pdf.Finish(&error);
-    EXPECT_TRUE(written) << error.toStdString();
+    EXPECT_TRUE(written) << error.Text();
     return written;
 }
 
@@ -207,20 +208,23 @@ TEST(ReportPdfTest, LongReportIsWrittenPageByPage) {
     const QString path = dir.filePath("report.pdf");
     const Batch batches[] = {Batch(25), Batch(15)};
     ReportPdf pdf;
-    QString error;
-    ASSERT_TRUE(pdf.Open(path, &error)) << error.toStdString();
+    SaveError error;
+    ASSERT_TRUE(pdf.Open(path, &error)) << error.Text();
     qint64 previous = 0;
     constexpr int Pages = 40;
     for (int k = 1; k <= Pages; ++k) {
-        ASSERT_TRUE(pdf.AddPage(batches[k % 2].Page, &error)) << error.toStdString();
-        // Starting page k wrote page k - 1 to the file.
-        const qint64 size = QFileInfo(path).size();
+        ASSERT_TRUE(pdf.AddPage(batches[k % 2].Page, &error)) << error.Text();
+        // Starting page k wrote page k - 1 into the new file beside the report, which takes its place only when finished.
+        const QFileInfoList unfinished = QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(unfinished.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        const qint64 size = unfinished.front().size();
         if (k >= 3) {
             EXPECT_GT(size, previous) << "page " << k;
         }
         previous = size;
     }
-    ASSERT_TRUE(pdf.Finish(&error)) << error.toStdString();
+    ASSERT_TRUE(pdf.Finish(&error)) << error.Text();
     EXPECT_EQ(pdf.Pages(), Pages);
     QByteArray info;
     ASSERT_TRUE(RunTool("pdfinfo", {path}, &info));
@@ -233,30 +237,30 @@ TEST(ReportPdfTest, RefusesWhatItCannotWrite) {
     const Batch batch(15);
     struct Case {
         const char* Name;
-        std::function<bool(ReportPdf&, QString*)> Step;
+        std::function<bool(ReportPdf&, SaveError*)> Step;
     };
     const QString missing = dir.filePath("missing/report.pdf");
     const Case cases[] = {
-        {"a file in a missing directory", [&](ReportPdf& pdf, QString* error) { return pdf.Open(missing, error); }},
-        {"a page before opening", [&](ReportPdf& pdf, QString* error) { return pdf.AddPage(batch.Page, error); }},
-        {"finishing before opening", [&](ReportPdf& pdf, QString* error) { return pdf.Finish(error); }},
+        {"a file in a missing directory", [&](ReportPdf& pdf, SaveError* error) { return pdf.Open(missing, error); }},
+        {"a page before opening", [&](ReportPdf& pdf, SaveError* error) { return pdf.AddPage(batch.Page, error); }},
+        {"finishing before opening", [&](ReportPdf& pdf, SaveError* error) { return pdf.Finish(error); }},
         {"opening twice keeps the first report",
-         [&](ReportPdf& pdf, QString* error) {
+         [&](ReportPdf& pdf, SaveError* error) {
              const bool second = pdf.Open(dir.filePath("first.pdf"), error) && pdf.Open(dir.filePath("second.pdf"), error);
              return second || !pdf.AddPage(batch.Page) || !pdf.Finish() || !QFileInfo::exists(dir.filePath("first.pdf")) ||
                     QFileInfo::exists(dir.filePath("second.pdf"));
          }},
         {"a page after finishing",
-         [&](ReportPdf& pdf, QString* error) {
+         [&](ReportPdf& pdf, SaveError* error) {
              return pdf.Open(dir.filePath("done.pdf"), error) && pdf.Finish(error) && pdf.AddPage(batch.Page, error);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ReportPdf pdf;
-        QString error;
+        SaveError error;
         EXPECT_FALSE(c.Step(pdf, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.Failed());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
 }

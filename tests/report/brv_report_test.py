@@ -9,9 +9,14 @@ under Ukrainian regional settings (LANG=uk_UA.UTF-8) without a display.
 """
 import json
 import os
+import resource
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 DEFAULT_25 = ["20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",
               "20,40", "20,40", "20,40", "20,45", "20,45", "20,45", "20,50", "20,50", "20,60", "20,60",
@@ -91,13 +96,18 @@ CASES = [
 ]
 
 
-def run(program, args, cwd, stdin=None, env_extra=None):
+def environment(env_extra=None):
     env = dict(os.environ)
     env.update({"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"})
     env.pop("DISPLAY", None)
     env.pop("QT_QPA_PLATFORM", None)
     env.update(env_extra or {})
-    return subprocess.run([program] + args, cwd=cwd, input=(stdin or "").encode(), capture_output=True, env=env, timeout=60)
+    return env
+
+
+def run(program, args, cwd, stdin=None, env_extra=None, preexec_fn=None):
+    return subprocess.run([program] + args, cwd=cwd, input=(stdin or "").encode(), capture_output=True, env=environment(env_extra),
+                          timeout=60, preexec_fn=preexec_fn)
 
 
 def check_case(program, case):
@@ -209,6 +219,211 @@ def check_charts_and_report(program):
     return problems
 
 
+# Saves: a failure leaves every file of the target's directory as it was and adds none; a device,
+# FIFO or pipe is written straight and stays what it was.
+OLD = b"the file as it was before the run\n"
+PNG_NAME = "1-Іванов.png"
+
+
+def entries(directory):
+    """Every entry, hidden ones included: a file by its bytes, anything else by its type."""
+    found = {}
+    for name in os.listdir(directory) if os.path.isdir(directory) else []:
+        st = os.lstat(os.path.join(directory, name))
+        if stat.S_ISREG(st.st_mode):
+            with open(os.path.join(directory, name), "rb") as f:
+                found[name] = f.read()
+        elif stat.S_ISCHR(st.st_mode):
+            found[name] = f"character device {os.major(st.st_rdev)}:{os.minor(st.st_rdev)}"
+        else:
+            found[name] = "fifo" if stat.S_ISFIFO(st.st_mode) else "directory" if stat.S_ISDIR(st.st_mode) else "other"
+    return found
+
+
+class Place:
+    """The directory that receives the output, what it takes to make it, and what a reader got."""
+
+    def __init__(self, tmp):
+        self.tmp, self.dir, self.preexec, self.undo, self.received, self.skip = tmp, os.path.join(tmp, "out"), None, [], None, None
+        os.mkdir(self.dir)
+
+    def old(self, name):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(OLD)
+
+    def read_in_background(self, path):
+        def read():
+            with open(path, "rb") as f:
+                self.received = f.read()
+        reader = threading.Thread(target=read)
+        reader.start()
+        self.undo.append(lambda: reader.join(timeout=60))
+
+
+def full_disk(place, name):
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", place.dir], capture_output=True).returncode == 0:
+        place.undo.append(lambda: subprocess.run(["umount", "-l", place.dir]))
+        place.old(name)
+        with open(os.path.join(place.dir, "filler"), "wb", buffering=0) as f:
+            try:
+                while True:
+                    f.write(b"x" * 1024)
+            except OSError:
+                pass
+        return "No space left on device"
+    # Without a tmpfs, a file-size limit below anything the program writes.
+    place.old(name)
+    place.preexec = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (len(OLD), resource.RLIM_INFINITY))
+    return "File too large"
+
+
+def read_only_directory(place, name):
+    place.old(name)
+    os.chmod(place.tmp, 0o755)
+    os.chmod(place.dir, 0o555)
+    if os.geteuid() == 0:  # the superuser writes anywhere: the program runs as nobody
+        place.preexec = lambda: (os.setgid(65534), os.setuid(65534))
+    return "Permission denied"
+
+
+def device(minor_number, reason):
+    def make(place, name):
+        try:
+            os.mknod(os.path.join(place.dir, name), 0o666 | stat.S_IFCHR, os.makedev(1, minor_number))
+        except OSError as error:
+            place.skip = f"no device node can be made here: {error}"
+        return reason
+    return make
+
+
+def fifo_with_a_reader(place, name):
+    os.mkfifo(os.path.join(place.dir, name))
+    place.read_in_background(os.path.join(place.dir, name))
+
+
+def fifo_whose_reader_leaves(place, name):
+    os.mkfifo(os.path.join(place.dir, name))
+    def open_and_leave():
+        with open(os.path.join(place.dir, name), "rb"):
+            pass
+    reader = threading.Thread(target=open_and_leave)
+    reader.start()
+    place.undo.append(lambda: reader.join(timeout=60))
+    return "Broken pipe"
+
+
+# name, how the place is made (returns the reason of a failure, None for success), the outputs it applies to
+SAVE_CASES = [
+    ("existing file replaced", lambda place, name: place.old(name), ("pdf", "png")),
+    ("full disk", full_disk, ("pdf", "png")),
+    ("read-only directory", read_only_directory, ("pdf", "png")),
+    ("device node of our own", device(3, None), ("pdf", "png")),
+    ("device node that is full", device(7, "No space left on device"), ("pdf", "png")),
+    ("FIFO with a reader", fifo_with_a_reader, ("pdf", "png")),
+    ("FIFO whose reader leaves early", fifo_whose_reader_leaves, ("pdf",)),
+]
+MAGIC = {"pdf": b"%PDF-", "png": b"\x89PNG\r\n"}
+
+
+def check_save(program, name, prepare, output):
+    # Two pages, so that the report meets a failure while batches are still being read; one chart.
+    batches = 2 if output == "pdf" else 1
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "b.csv"), "w") as f:
+            f.write((row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n") + (row("Петренко", "20,00", "20,70", DEFAULT_15) + "\n") * (batches - 1))
+        place = Place(tmp)
+        target = "report.pdf" if output == "pdf" else PNG_NAME
+        try:
+            reason = prepare(place, target)
+            if place.skip:
+                print(f"SKIP saves: {name}: {place.skip}")
+                return []
+            before = entries(place.dir)
+            args = ["--pdf", "out/report.pdf"] if output == "pdf" else ["--png", "out"]
+            result = run(program, ["--format", "json"] + args + ["b.csv"], tmp, preexec_fn=place.preexec)
+            after = entries(place.dir)
+        finally:
+            for undo in reversed(place.undo):
+                undo()
+        problems = []
+        try:
+            # A report that cannot be started stops the run before anything is written.
+            if result.stdout and len(json.loads(result.stdout)) != batches:
+                problems.append("standard output does not hold every batch")
+        except ValueError:
+            problems.append(f"standard output is not whole JSON: {result.stdout[-80:]!r}")
+        if reason:
+            if result.returncode != 2 or f"{target}: {reason}".encode() not in result.stderr:
+                problems.append(f"exit status {result.returncode}, stderr {result.stderr.decode()!r}: expected 2 and {reason!r}")
+            if after != before:
+                problems.append(f"the directory changed: {sorted(before)} became {sorted(after)}")
+            return [f"saves: {output} to a {name}: {p}" for p in problems]
+        if result.returncode != 0:
+            problems.append(f"exit status {result.returncode}: {result.stderr.decode()!r}")
+        saved = after.get(target)
+        if isinstance(before.get(target), str):  # a device or a FIFO
+            if after != before:
+                problems.append(f"the {before[target]} did not stay: {after.get(target)!r}")
+            saved = place.received
+        elif sorted(after) != [target]:
+            problems.append(f"files {sorted(after)}, expected only {target}")
+        if saved is not None and not saved.startswith(MAGIC[output]):
+            problems.append(f"the bytes written begin {saved[:12]!r}")
+        return [f"saves: {output} to a {name}: {p}" for p in problems]
+
+
+def check_saves(program):
+    problems = []
+    for name, prepare, outputs in SAVE_CASES:
+        for output in outputs:
+            problems += check_save(program, name, prepare, output)
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "b.csv"), "w") as f:
+            f.write(row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n")
+        with open(os.path.join(tmp, "refused.csv"), "w") as f:
+            f.write(row("мало", "20,00", "20,70", DEFAULT_15[:3]) + "\n")
+        with open(os.path.join(tmp, "report.pdf"), "wb") as f:
+            f.write(OLD)
+        # A report without a batch is not written over the old one.
+        result = run(program, ["--pdf", "report.pdf", "refused.csv"], tmp)
+        if result.returncode != 2 or b"report.pdf: no batch was done; the report was not written" not in result.stderr \
+                or entries(tmp)["report.pdf"] != OLD:
+            problems.append(f"saves: a report without a batch: {result.returncode} {result.stderr.decode()!r}")
+        # A shell's process substitution and standard output are pipes: written straight.
+        result = subprocess.run(["bash", "-c", '"$0" -q --pdf >(cat > piped.pdf) b.csv >/dev/null && wait', program], cwd=tmp,
+                                capture_output=True, env=environment(), timeout=60)
+        deadline = time.time() + 10
+        while time.time() < deadline and not entries(tmp).get("piped.pdf", b"").rstrip().endswith(b"%%EOF"):
+            time.sleep(0.1)
+        if result.returncode != 0 or not entries(tmp).get("piped.pdf", b"").startswith(b"%PDF-"):
+            problems.append(f"saves: a report into >(cat): {result.returncode} {result.stderr.decode()!r}")
+        result = run(program, ["-q", "--pdf", "/dev/stdout", "b.csv"], tmp)
+        if result.returncode != 0 or not result.stdout.startswith(b"%PDF-") or b"%%EOF" not in result.stdout:
+            problems.append(f"saves: a report to /dev/stdout: {result.returncode} {result.stderr.decode()!r}")
+        # Standard output that cannot be written is the failure the exit status and the last line tell.
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([program, "--format", "json", "b.csv"], cwd=tmp, stdout=full, stderr=subprocess.PIPE,
+                                    env=environment(), timeout=60)
+        if result.returncode != 2 or b"standard output could not be written: No space left on device" not in result.stderr:
+            problems.append(f"saves: standard output on a full device: {result.returncode} {result.stderr.decode()!r}")
+        # Ended by a signal while writing the report: the old file stays and nothing unfinished is left.
+        process = subprocess.Popen([program, "-q", "--pdf", "report.pdf", "-"], cwd=tmp, stdin=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment())
+        process.stdin.write((row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n").encode())
+        process.stdin.flush()
+        deadline = time.time() + 30
+        unfinished = []
+        while time.time() < deadline and not unfinished:
+            unfinished = [name for name in entries(tmp) if name.startswith(".report.pdf.")]
+            time.sleep(0.05)
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=60)
+        if not unfinished or process.returncode != -signal.SIGTERM or entries(tmp)["report.pdf"] != OLD \
+                or sorted(entries(tmp)) != ["b.csv", "piped.pdf", "refused.csv", "report.pdf"]:
+            problems.append(f"saves: ended by SIGTERM: {process.returncode}, while running {unfinished}, after {sorted(entries(tmp))}")
+    return problems
+
+
 def main(argv):
     program = os.path.abspath(argv[1])
     problems = []
@@ -216,6 +431,7 @@ def main(argv):
         problems += check_case(program, case)
     problems += check_formats(program)
     problems += check_charts_and_report(program)
+    problems += check_saves(program)
     for p in problems:
         print("FAIL " + p)
     print(f"{len(CASES)} cases and the formats checked; {len(problems)} problems")
