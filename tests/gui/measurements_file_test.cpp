@@ -122,8 +122,8 @@ TEST_F(MeasurementsTest, SavedFieldsOpenAgainAsTheSameFields) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(Edit(1), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(QFileInfo(requests[0].Suggested).fileName(), "7_ТОВ_Деталь_2025-03-14.csv");
-    QFile saved(dir.filePath("batch.csv"));
+    EXPECT_EQ(QFileInfo(requests[0].Suggested).fileName(), "7_ТОВ_Деталь_2025-03-14.brv.csv");
+    QFile saved(dir.filePath("batch.brv.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = saved.readAll().split('\n');
     ASSERT_EQ(lines.size(), 3);
