@@ -59,6 +59,8 @@ int main(int argc, char* argv[]) {
     brv::UseLayoutFontOnly();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+    // The desktop entry the window belongs to, for its icon and name in the desktop's task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRV_APP_ID));
     // What Qt leaves of the command line after taking its own options.
     const QStringList files = QApplication::arguments().mid(1);
     if (files.size() > 1) {

@@ -134,7 +134,7 @@ TEST_F(MeasurementsTest, SavedFieldsOpenAgainAsTheSameFields) {
 
     const QStringList before = Snapshot(*form);
     SetUp();  // a fresh window, all 25 rows on
-    Answer(dir.filePath("batch.csv"));
+    Answer(dir.filePath("batch.brv.csv"));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(Edit(1), Qt::Key_O, Qt::ControlModifier);
