@@ -26,10 +26,12 @@ bool ChoosesPlatform(int argc, char* argv[]) {
 const char* const Usage =
     "Usage: brv [Qt options] [FILE]\n"
     "The window of BRV: the total machining error of a batch of parts.\n"
-    "FILE, a measurements file (identification;Dmin;Dmax;D1;...;Dn), is opened as\n"
+    "FILE, a measurements file (identification;Dmin;Dmax;D1;...;Dn), opens as\n"
     "Ctrl+O opens it.\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
+    "  --help            print this text and exit\n"
+    "  --version         print the version and exit\n"
+    "  -platform NAME    Qt's options for where the window opens,\n"
+    "  -display DISPLAY  such as -platform xcb or -display :1\n";
 
 // --help and --version answer on standard output without a window; -1 when neither is asked.
 int AnswerWithoutWindow(int argc, char* argv[]) {
