@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""The programs' --version and --help against their manual pages.
+"""The programs' --version and --help against their manual pages and the
+bash completion of brv-report.
 
-    manual_pages_test.py VERSION BRV BRV_REPORT MAN_DIR
+    command_line_test.py VERSION BRV BRV_REPORT MAN_DIR COMPLETION
 
 Both programs print "<name> VERSION" for --version without a display. Every
 option that --help lists is described in the OPTIONS section of the program's
 manual page (MAN_DIR/<name>.1), and every option described there is one that
---help lists; the pages format without a warning from man.
+--help lists; the pages format without a warning from man. The completion
+script offers exactly the options of brv-report --help, and the values of
+--format.
 """
 import os
 import re
@@ -76,17 +79,49 @@ def check_program(program, page, version):
     return problems
 
 
+def completions(script, words):
+    """What the completion script offers for the command line `brv-report WORDS` (the last word being typed)."""
+    command = ('source "$1"; shift; COMP_WORDS=(brv-report "$@"); COMP_CWORD=$#; _brv_report; '
+               'printf "%s\\n" "${COMPREPLY[@]}"')
+    result = subprocess.run(["bash", "-c", command, "bash", script] + words, capture_output=True, env=environment(), timeout=60)
+    return sorted(line for line in result.stdout.decode().splitlines() if line)
+
+
+# words typed after brv-report, what is offered
+COMPLETION_CASES = [
+    (["--fo"], ["--format"]),
+    (["--format", ""], ["csv", "json", "text"]),
+    (["--format", "j"], ["json"]),
+    (["a.csv", "--q"], ["--quiet"]),
+    (["--dmin", ""], []),
+]
+
+
+def check_completion(script, report):
+    problems = []
+    in_help, _ = help_options(report)
+    offered = set(completions(script, ["-"]))
+    if in_help is not None and offered != in_help:
+        problems.append(f"completion offers {sorted(offered)}, --help lists {sorted(in_help)}")
+    for words, expected in COMPLETION_CASES:
+        got = completions(script, words)
+        if got != expected:
+            problems.append(f"completion of brv-report {' '.join(words)!r} offers {got}, expected {expected}")
+    return problems
+
+
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) != 6:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    version, brv, report, man_dir = argv[1:]
+    version, brv, report, man_dir, completion = argv[1:]
     problems = []
     for program in (brv, report):
         problems += check_program(program, os.path.join(man_dir, os.path.basename(program) + ".1"), version)
+    problems += check_completion(completion, report)
     for problem in problems:
         print("FAIL " + problem)
-    print(f"versions, options and manual pages checked; {len(problems)} problems")
+    print(f"versions, options, manual pages and completion checked; {len(problems)} problems")
     return 1 if problems else 0
 
 
