@@ -54,8 +54,10 @@ int main(int argc, char* argv[]) {
     if (const int status = AnswerWithoutWindow(argc, argv); status >= 0) return status;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !ChoosesPlatform(argc, argv)) {
-        std::fputs("brv: no display found (DISPLAY is not set); to try it without one: xvfb-run -s '-screen 0 1400x760x24' build/brv\n",
-                   stderr);
+        // The suggestion names the program as it was started: build/brv in a clone, brv when installed.
+        std::fputs("brv: no display found (DISPLAY is not set); to try it without one: xvfb-run -s '-screen 0 1400x760x24' ", stderr);
+        std::fputs(argv[0], stderr);
+        std::fputc('\n', stderr);
         return 1;
     }
     brv::UseLayoutFontOnly();

@@ -9,7 +9,7 @@ option that --help lists is described in the OPTIONS section of the program's
 manual page (MAN_DIR/<name>.1), and every option described there is one that
 --help lists; the pages format without a warning from man. The completion
 script offers exactly the options of brv-report --help, and the values of
---format.
+--format. brv refuses two files.
 """
 import os
 import re
@@ -59,6 +59,16 @@ def page_options(page):
     if not options:
         problems.append(f"{page}: no options in an OPTIONS section")
     return options, problems
+
+
+def check_two_files(brv):
+    """The window opens one measurements file; two are refused before any window."""
+    env = dict(environment(), QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([brv, "a.brv.csv", "b.brv.csv"], capture_output=True, env=env, timeout=60)
+    said = result.stderr.decode()
+    if result.returncode != 2 or "brv: one measurements file at a time\nUsage: brv " not in said:
+        return [f"brv with two files gives {result.returncode} and {said!r}"]
+    return []
 
 
 def check_program(program, page, version):
@@ -118,6 +128,7 @@ def main(argv):
     problems = []
     for program in (brv, report):
         problems += check_program(program, os.path.join(man_dir, os.path.basename(program) + ".1"), version)
+    problems += check_two_files(brv)
     problems += check_completion(completion, report)
     for problem in problems:
         print("FAIL " + problem)
