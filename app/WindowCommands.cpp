@@ -334,8 +334,9 @@ void WindowCommands::SaveMeasurements() {
         reporter_(&form_, why);
         return;
     }
+    // *.brv.csv: still a CSV file to spreadsheets, and the name by which file managers know it as BRV's.
     const QString path =
-        ChooseSavePath(QStringLiteral("Зберегти вимірювання"), QString::fromUtf8(MeasurementsFilter), QStringLiteral("csv"));
+        ChooseSavePath(QStringLiteral("Зберегти вимірювання"), QString::fromUtf8(MeasurementsFilter), QStringLiteral("brv.csv"));
     if (path.isEmpty()) return;
     const QByteArray bytes = MeasurementsFileText(texts);
     SaveError error;

@@ -1,11 +1,14 @@
 // BRV: total machining error of a batch of parts.
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/Platform.h"
 #include "app/Unit_main.h"
+#include "app/WindowCommands.h"
 
 namespace {
 
@@ -20,19 +23,59 @@ bool ChoosesPlatform(int argc, char* argv[]) {
     return false;
 }
 
+const char* const Usage =
+    "Usage: brv [Qt options] [FILE]\n"
+    "The window of BRV: the total machining error of a batch of parts.\n"
+    "FILE, a measurements file (identification;Dmin;Dmax;D1;...;Dn), opens as\n"
+    "Ctrl+O opens it.\n"
+    "  --help            print this text and exit\n"
+    "  --version         print the version and exit\n"
+    "  -platform NAME    Qt's options for where the window opens,\n"
+    "  -display DISPLAY  such as -platform xcb or -display :1\n";
+
+// --help and --version answer on standard output without a window; -1 when neither is asked.
+int AnswerWithoutWindow(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("brv " BRV_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const int status = AnswerWithoutWindow(argc, argv); status >= 0) return status;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !ChoosesPlatform(argc, argv)) {
-        std::fputs("brv: no display found (DISPLAY is not set); to try it without one: xvfb-run -s '-screen 0 1400x760x24' build/brv\n",
-                   stderr);
+        // The suggestion names the program as it was started: build/brv in a clone, brv when installed.
+        std::fputs("brv: no display found (DISPLAY is not set); to try it without one: xvfb-run -s '-screen 0 1400x760x24' ", stderr);
+        std::fputs(argv[0], stderr);
+        std::fputc('\n', stderr);
         return 1;
     }
     brv::UseLayoutFontOnly();
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+    // The desktop entry the window belongs to, for its icon and name in the desktop's task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRV_APP_ID));
+    // What Qt leaves of the command line after taking its own options.
+    const QStringList files = QApplication::arguments().mid(1);
+    if (files.size() > 1) {
+        std::fputs("brv: one measurements file at a time\n", stderr);
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     brv::SetUpApplication(application);
     TForm1 Form1;
     Form1.show();
+    // Opened once the window is up, so that a message about a bad file stands over it.
+    if (!files.isEmpty()) QTimer::singleShot(0, &Form1, [&Form1, file = files.front()] { Form1.Commands().OpenMeasurementsFile(file); });
     return application.exec();
 }

@@ -31,6 +31,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
     auto* dmaxOption = app.add_option("--dmax", dmax, "upper limit size Dmax for a column of sizes")->type_name("SIZE");
     auto* idOption = app.add_option("--id", id, "identification for a column of sizes (default: the file's name)")->type_name("TEXT");
     app.add_flag("-q,--quiet", options.Quiet, "no progress line on a terminal");
+    app.set_version_flag("--version", std::string("brv-report ") + BRV_VERSION, "print the version and exit");
     // "-" is a file name here, not an option.
     app.allow_extras(false);
     app.positionals_at_end(false);
@@ -39,6 +40,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
+        return ParseResult::Help;
+    } catch (const CLI::CallForVersion& version) {
+        message = version.what();
+        message += '\n';
         return ParseResult::Help;
     } catch (const CLI::ParseError& error) {
         message = "brv-report: ";

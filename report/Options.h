@@ -20,7 +20,8 @@ struct Options {
 
 enum class ParseResult { Run, Help, Usage };
 
-// Parses argv; for Help the help text and for Usage the complaint is in `message`.
+// Parses argv; for Help the text to print (the help or, for --version, the
+// version line) and for Usage the complaint is in `message`.
 ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& message);
 
 }  // namespace brv::report

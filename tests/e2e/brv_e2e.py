@@ -479,6 +479,22 @@ class AccessibleWindow:
         ticks = [(x, text) for text, x, y, visible in self.labels(CHART_BOX) if visible and y == TICK_LABEL_TOP]
         return [text for x, text in sorted(ticks)]
 
+    def fields(self):
+        """The edit boxes by their accessible names: (text, enabled), read afresh."""
+        found, pending = {}, [self.app]
+        while pending:
+            node = pending.pop(0)
+            node.clear_cache()
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is None:
+                    continue
+                if child.getRole() == self.pyatspi.ROLE_TEXT and child.name:
+                    found[child.name] = (child.queryText().getText(0, -1),
+                                         child.getState().contains(self.pyatspi.STATE_ENABLED))
+                pending.append(child)
+        return found
+
     def wait_for_results(self):
         deadline = time.monotonic() + POLL_TIMEOUT
         while True:
@@ -969,6 +985,72 @@ def flow_qt_arguments(brv):
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
+FILE_SIZES = ["19,98", "20,01", "20,00", "20,02", "19,99", "20,00", "20,03", "20,01", "19,97",
+              "20,00", "20,02", "20,01", "19,99", "20,00", "20,04", "20,01", "19,98"]
+
+
+def start_with_file(brv, directory, name, text):
+    """A session of the program started with the measurements file `name` holding `text`."""
+    path = os.path.join(directory, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return Session(brv, accessible=True, args=[path])
+
+
+def flow_file_argument(brv):
+    """A measurements file named on the command line opens as Ctrl+O opens it: the window shows its batch."""
+    directory = tempfile.mkdtemp(prefix="brv-e2e-files-")
+    text = ("Ідентифікація;Dmin;Dmax;" + ";".join(f"D{k}" for k in range(1, 18)) + "\n"
+            + "Партія 12;19,95;20,05;" + ";".join(FILE_SIZES) + "\n")
+    try:
+        with start_with_file(brv, directory, "Партія 12_2026-01-05.brv.csv", text) as session:
+            session.name = "file-argument"
+            window = AccessibleWindow(session)
+            expected = {f"D{k}": (size, True) for k, size in enumerate(FILE_SIZES, 1)}
+            # D18 is switched off with its check box, which empties it.
+            expected.update({"D18": ("", False), "Dmin": ("19,95", True), "Dmax": ("20,05", True),
+                             "Ідентифікаційні дані користувача": ("Партія 12", True)})
+            deadline = time.monotonic() + POLL_TIMEOUT
+            while True:
+                fields = window.fields()
+                got = {name: fields.get(name) for name in expected}
+                if got == expected:
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure(f"the window does not show the file's batch: {got}, expected {expected}")
+                time.sleep(0.1)
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def flow_bad_file_argument(brv):
+    """A file on the command line that cannot be taken leaves the fields as they were, and the
+    message Ctrl+O would give says what is wrong and where."""
+    directory = tempfile.mkdtemp(prefix="brv-e2e-files-")
+    text = "Партія 13;19,95;20,05;" + ";".join(FILE_SIZES[:5] + ["20,1a"] + FILE_SIZES[6:]) + "\n"
+    try:
+        with start_with_file(brv, directory, "bad.brv.csv", text) as session:
+            session.name = "bad-file-argument"
+            deadline = time.monotonic() + POLL_TIMEOUT
+            while not any(w["name"] == ERROR_BOX_TITLE for w in session.windows()):
+                if time.monotonic() > deadline:
+                    raise Failure("no message about the bad file appeared")
+                time.sleep(0.05)
+            window = AccessibleWindow(session)
+            said = [node.description for node in (window.app.getChildAtIndex(i) for i in range(window.app.childCount))
+                    if node is not None and node.description]
+            check(any(text.startswith("Файл «bad.brv.csv», рядок 1, клітинка 9: D6 «20,1a»") for text in said),
+                  f"the message names the file, line, cell and field: {said}")
+            fields = window.fields()
+            check(fields.get("D6") == ("20,30", True) and fields.get("Ідентифікаційні дані користувача") == ("", True),
+                  f"a bad file changes no field: D6 {fields.get('D6')}")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+# Flows that start the program themselves but read it over the accessibility bus.
+BUS_FLOWS = {"file_argument", "bad_file_argument"}
+
 # name: (flow, options of its session), or (flow, None) for a flow that starts
 # the program itself and takes its path.
 FLOWS = {
@@ -979,6 +1061,8 @@ FLOWS = {
     "captions": (flow_captions, {"accessible": True}),
     "hidden_fonts": (flow_hidden_fonts, None),
     "qt_arguments": (flow_qt_arguments, None),
+    "file_argument": (flow_file_argument, None),
+    "bad_file_argument": (flow_bad_file_argument, None),
 }
 
 
@@ -1003,7 +1087,8 @@ def main(argv):
         print(__doc__.strip() + "\n\nflows: " + ", ".join(FLOWS), file=sys.stderr)
         return 2
     flow, options = FLOWS[argv[2]]
-    if options and options.get("accessible") and os.environ.get("BRV_E2E_PRIVATE_BUS") != "1":
+    needs_bus = (options and options.get("accessible")) or argv[2] in BUS_FLOWS
+    if needs_bus and os.environ.get("BRV_E2E_PRIVATE_BUS") != "1":
         # The accessibility bus is announced on a session bus: a private one, as a desktop session has.
         env = dict(os.environ, BRV_E2E_PRIVATE_BUS="1")
         try:

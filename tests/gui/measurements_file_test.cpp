@@ -123,8 +123,8 @@ TEST_F(MeasurementsTest, SavedFieldsOpenAgainAsTheSameFields) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(Edit(1), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(QFileInfo(requests[0].Suggested).fileName(), "7_ТОВ_Деталь_2025-03-14.csv");
-    QFile saved(dir.filePath("batch.csv"));
+    EXPECT_EQ(QFileInfo(requests[0].Suggested).fileName(), "7_ТОВ_Деталь_2025-03-14.brv.csv");
+    QFile saved(dir.filePath("batch.brv.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = saved.readAll().split('\n');
     ASSERT_EQ(lines.size(), 3);
@@ -135,7 +135,7 @@ TEST_F(MeasurementsTest, SavedFieldsOpenAgainAsTheSameFields) {
 
     const QStringList before = Snapshot(*form);
     SetUp();  // a fresh window, all 25 rows on
-    Answer(dir.filePath("batch.csv"));
+    Answer(dir.filePath("batch.brv.csv"));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(Edit(1), Qt::Key_O, Qt::ControlModifier);

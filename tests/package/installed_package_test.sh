@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Debian package checked as a packager checks it, then installed on this
+# machine with apt, used from /usr/bin, and removed:
+#   lintian (no error, no warning), desktop-file-validate, appstreamcli validate
+#   and man --warnings on what the package carries;
+#   apt-get install ./build/brv_<version>_amd64.deb; the installed brv-report's
+#   --version and a run on docs/example.csv; the measurements file's type and
+#   its default program as the file manager finds them; the installed brv under
+#   Xvfb with a measurements file on its command line (tests/e2e); man finds
+#   the pages;
+#   apt-get remove --purge brv, after which nothing of it is left in /usr.
+# Needs root (or sudo) to install. Run by scripts/test after the package is
+# built with scripts/package; the argument is the build directory.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+dir="$(cd "${1:-$root/build}" && pwd)"
+debs=("$dir"/brv_*_amd64.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "installed_package_test: no single $dir/brv_*_amd64.deb" >&2; exit 1; }
+deb="${debs[0]}"
+version=$(dpkg-deb -f "$deb" Version)
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+fail() { echo "installed_package_test: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "-- lintian"
+# Informational tags are shown but accepted: hardening-no-bindnow (binding every
+# Qt symbol at start costs start-up time the window is measured on) and
+# hardening-no-fortify-functions (the programs are built as the tests build them).
+status=0
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian" || true
+[ $status -eq 0 ] || fail "lintian reports errors or warnings"
+
+echo "-- validators on the package's files"
+dpkg-deb -x "$deb" "$work/root"
+for desktop in "$work"/root/usr/share/applications/*.desktop; do
+  # The one hint left: Education and Science are both main categories, as the menu entry asks.
+  desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate: $desktop"
+done
+appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man --warnings $(basename "$page"): $warnings"
+done
+mkdir -p "$work/mime/packages"
+cp "$work"/root/usr/share/mime/packages/*.xml "$work/mime/packages/"
+complaints=$(XDG_DATA_HOME="$work" update-mime-database "$work/mime" 2>&1) && [ -z "$complaints" ] || fail "update-mime-database: $complaints"
+
+echo "-- install"
+if dpkg-query -W -f='${Status}' brv 2>/dev/null | grep -q 'install ok installed'; then
+  fail "brv is installed already: remove it first (apt-get remove --purge brv)"
+fi
+find /usr -iname '*brv*' 2>/dev/null | sort >"$work/before"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$deb" >/dev/null
+removed=0
+remove() {
+  [ $removed -eq 0 ] || return 0
+  removed=1
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove --purge -y -qq brv >/dev/null
+}
+trap 'remove; rm -rf "$work"' EXIT
+
+echo "-- the installed programs"
+said=$(/usr/bin/brv-report --version) && [ "$said" = "brv-report $version" ] || fail "/usr/bin/brv-report --version says \"$said\""
+said=$(/usr/bin/brv --version) && [ "$said" = "brv $version" ] || fail "/usr/bin/brv --version says \"$said\""
+report=$(cd "$root" && env -u DISPLAY LANG=uk_UA.UTF-8 LC_ALL=uk_UA.UTF-8 /usr/bin/brv-report docs/example.csv) ||
+  fail "/usr/bin/brv-report docs/example.csv ends with status $?"
+grep -qx 'Вал Ø20h9, партія 1, токарний 16К20' <<<"$report" && grep -qx '  Поле допуску T = 0,052 мм' <<<"$report" &&
+  [ "$(grep -c '^  Висновок: ' <<<"$report")" -eq 5 ] || fail "/usr/bin/brv-report docs/example.csv gives: $report"
+[ "$(man -w brv-report)" = /usr/share/man/man1/brv-report.1.gz ] && [ "$(man -w brv)" = /usr/share/man/man1/brv.1.gz ] ||
+  fail "man does not find the pages"
+
+echo "-- the measurements file in the file manager"
+# Known by its name as the window saves it, and by the header the window writes.
+header="Ідентифікація;Dmin;Dmax;$(seq -s ';' -f 'D%g' 1 15)"
+printf '%s\nx;1;2;%s\n' "$header" "$(seq -s ';' 1 15)" >"$work/Партія_2026-01-05.brv.csv"
+cp "$work/Партія_2026-01-05.brv.csv" "$work/from-gauge"
+for file in "$work/Партія_2026-01-05.brv.csv" "$work/from-gauge"; do
+  type=$(gio info -a standard::content-type "$file" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = text/x-brv-measurements ] || fail "$(basename "$file") has the type \"$type\""
+done
+handler=$(gio mime text/x-brv-measurements | sed -n '1s/.*: //p')
+desktop=$(basename "$work"/root/usr/share/applications/*.desktop)
+[ "$handler" = "$desktop" ] || fail "the measurements file opens in \"$handler\", not $desktop"
+
+echo "-- the installed window with a measurements file on its command line"
+for flow in file_argument bad_file_argument; do
+  status=0
+  (cd "$work" && /usr/bin/python3 "$root/tests/e2e/brv_e2e.py" /usr/bin/brv $flow) >"$work/e2e.log" 2>&1 || status=$?
+  grep -v '^dbus-daemon.*fd limit' "$work/e2e.log" || true
+  [ $status -eq 0 ] || fail "the installed window: $flow"
+done
+
+echo "-- remove"
+remove
+! dpkg-query -W -f='${Status}' brv 2>/dev/null | grep -q 'install ok installed' || fail "brv is still installed"
+dpkg-deb -c "$deb" | awk '{print $NF}' | sed -n 's|^\./usr/|/usr/|p' | grep -v '/$' | while read -r path; do
+  [ ! -e "$path" ] || fail "$path is left after removing the package"
+done
+find /usr -iname '*brv*' 2>/dev/null | sort >"$work/after"
+left=$(comm -13 "$work/before" "$work/after")
+[ -z "$left" ] || fail "left in /usr after removing the package: $left"
+echo "the package installs, works from /usr/bin and removes cleanly"
