@@ -44,6 +44,14 @@ constexpr U128 ShiftRightJamming(U128 v, int shift) {
     return (v >> shift) | (lost != 0 ? 1 : 0);
 }
 
+// std::bit_cast, which not every standard library of a WebAssembly tool
+// chain has yet.
+template <typename To, typename From>
+constexpr To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
+
 enum class Kind { Zero, Finite, Infinite, NaN, Invalid };
 
 // A finite non-zero value as significand * 2^exponent.
@@ -134,7 +142,7 @@ public:
     }
 
     static constexpr SoftExtended FromDouble(double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = soft::BitCast<std::uint64_t>(value);
         const bool negative = (bits >> 63) != 0;
         const int e = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -159,12 +167,12 @@ public:
             struct Raw {
                 unsigned char Bytes[sizeof(long double)];
             };
-            const Raw raw = std::bit_cast<Raw>(value);
+            const Raw raw = soft::BitCast<Raw>(value);
             std::uint64_t significand = 0;
             for (int i = 7; i >= 0; --i) significand = significand << 8 | raw.Bytes[i];
             return FromBits({static_cast<std::uint16_t>(raw.Bytes[9] << 8 | raw.Bytes[8]), significand});
         } else if constexpr (Limits::digits == 113 && sizeof(long double) == 16) {
-            const auto bits = std::bit_cast<soft::U128>(value);
+            const auto bits = soft::BitCast<soft::U128>(value);
             const bool negative = (bits >> 127) != 0;
             const int e = static_cast<int>((bits >> 112) & 0x7FFF);
             const soft::U128 fraction = bits & ((soft::U128{1} << 112) - 1);
@@ -400,13 +408,13 @@ constexpr double ToDouble(SoftExtended v) {
     const std::uint64_t sign = v.Negative() ? std::uint64_t{1} << 63 : 0;
     switch (v.Classify()) {
         case soft::Kind::Invalid:
-            return std::bit_cast<double>(0xFFF8000000000000);
+            return soft::BitCast<double>(0xFFF8000000000000);
         case soft::Kind::NaN:
-            return std::bit_cast<double>(sign | 0x7FF8000000000000 | ((v.Significand() >> 11) & ((std::uint64_t{1} << 52) - 1)));
+            return soft::BitCast<double>(sign | 0x7FF8000000000000 | ((v.Significand() >> 11) & ((std::uint64_t{1} << 52) - 1)));
         case soft::Kind::Infinite:
-            return std::bit_cast<double>(sign | 0x7FF0000000000000);
+            return soft::BitCast<double>(sign | 0x7FF0000000000000);
         case soft::Kind::Zero:
-            return std::bit_cast<double>(sign);
+            return soft::BitCast<double>(sign);
         case soft::Kind::Finite:
             break;
     }
@@ -415,7 +423,7 @@ constexpr double ToDouble(SoftExtended v) {
     x.Significand <<= zeros;
     x.Exponent -= zeros;
     const int leading = x.Exponent + 63;  // value in [2^leading, 2^(leading + 1))
-    if (leading > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000);
+    if (leading > 1023) return soft::BitCast<double>(sign | 0x7FF0000000000000);
     // 53 bits for a normal double, fewer below 2^-1022.
     const int drop = leading >= -1022 ? 11 : 11 + (-1022 - leading);
     const soft::U128 shifted = soft::ShiftRightJamming(soft::U128{x.Significand} << 64, drop);
@@ -426,7 +434,7 @@ constexpr double ToDouble(SoftExtended v) {
     // of the significand moves on into it.
     std::uint64_t bits = leading >= -1022 ? (static_cast<std::uint64_t>(leading + 1022) << 52) + kept : kept;
     if (bits >= 0x7FF0000000000000) bits = 0x7FF0000000000000;
-    return std::bit_cast<double>(sign | bits);
+    return soft::BitCast<double>(sign | bits);
 }
 
 // Truncation toward zero into int64_t; a value outside its range (or NaN)
