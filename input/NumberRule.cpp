@@ -29,7 +29,7 @@ Extended PowerOfTen(int exponent) {
 Extended Scale(Extended mantissa, std::int64_t power) {
     constexpr int Step = 4000;
     Extended value = mantissa;
-    while (power > Step && std::isfinite(value)) {
+    while (power > Step && IsFinite(value)) {
         value *= PowerOfTen(Step);
         power -= Step;
     }
