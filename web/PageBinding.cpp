@@ -1,0 +1,170 @@
+// The page's binding: plain C functions the page's script calls for what the
+// user does, and the calls back through which the form shows its changes.
+// Every text crosses as UTF-8; a returned text lives until the next call.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "web/PageForm.h"
+#include "web/PageText.h"
+
+namespace {
+
+using brv::web::PageForm;
+
+// clang-format off
+EM_JS(void, ShowFieldInPage, (int field, const char* text, int enabled, unsigned argb, const char* tip), {
+    Module.page.showField(field, UTF8ToString(text), enabled !== 0, argb >>> 0, UTF8ToString(tip));
+});
+EM_JS(void, ShowCheckInPage, (int number, int checked), { Module.page.showCheck(number, checked !== 0); });
+EM_JS(void, ShowControlInPage, (const char* name, const char* caption, int left, int top, int width, int visible), {
+    Module.page.showControl(UTF8ToString(name), UTF8ToString(caption), left, top, width, visible !== 0);
+});
+EM_JS(void, ShowChartInPage, (const unsigned* pixels, int width, int height), {
+    Module.page.showChart(new Uint32Array(HEAPU32.buffer, pixels, width * height), width, height);
+});
+// clang-format on
+
+class PageSurface : public brv::web::Surface {
+public:
+    void ShowField(int field, const std::string& text, bool enabled, std::uint32_t argb, const std::string& tip) override {
+        ShowFieldInPage(field, text.c_str(), enabled, argb, tip.c_str());
+    }
+    void ShowCheck(int number, bool checked) override { ShowCheckInPage(number, checked); }
+    void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) override {
+        ShowControlInPage(name.c_str(), caption.c_str(), left, top, width, visible);
+    }
+    void ShowChart(const brv::Canvas& canvas) override { ShowChartInPage(canvas.Bits(), canvas.Width(), canvas.Height()); }
+};
+
+PageSurface surface;
+std::unique_ptr<PageForm> form;
+std::string out;
+
+const char* Out(std::string text) {
+    out = std::move(text);
+    return out.c_str();
+}
+
+std::string Quoted(std::string_view text) {
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::string LayoutJson() {
+    static const char* const kinds[] = {"group", "label", "edit", "check", "button", "picture", "image"};
+    std::string json = "{\"width\":" + std::to_string(brv::web::ClientWidth) + ",\"height\":" + std::to_string(brv::web::ClientHeight) +
+                       ",\"controls\":[";
+    bool first = true;
+    for (const brv::web::Control& c : brv::web::Layout()) {
+        if (!first) json += ',';
+        first = false;
+        json += "{\"name\":" + Quoted(c.Name) + ",\"kind\":\"" + kinds[static_cast<int>(c.Type)] + "\",\"parent\":" + Quoted(c.Parent) +
+                ",\"left\":" + std::to_string(c.Left) + ",\"top\":" + std::to_string(c.Top) + ",\"width\":" + std::to_string(c.Width) +
+                ",\"height\":" + std::to_string(c.Height) + ",\"caption\":" + Quoted(c.Caption) +
+                ",\"size\":" + std::to_string(static_cast<int>(c.Size)) + ",\"hidden\":" + (c.Hidden ? "true" : "false") +
+                ",\"picture\":" + Quoted(c.Picture) + ",\"white\":" + (c.White ? "true" : "false") + "}";
+    }
+    json += "],\"tabOrder\":[";
+    first = true;
+    for (const std::string& name : brv::web::TabOrder()) {
+        if (!first) json += ',';
+        first = false;
+        json += Quoted(name);
+    }
+    json += "],\"fieldNames\":[\"\"";
+    for (int field = 1; field <= brv::web::FieldCount; ++field) json += "," + Quoted(brv::web::FieldName(field));
+    return json + "]}";
+}
+
+brv::web::Measurements Fields() {
+    brv::web::Measurements texts;
+    texts.Identification = form->FieldText(brv::web::FieldCount - 2);
+    texts.LowerLimit = form->FieldText(brv::web::FieldCount - 1);
+    texts.UpperLimit = form->FieldText(brv::web::FieldCount);
+    for (int field = 1; field <= 25 && form->FieldEnabled(field); ++field) texts.Sizes.push_back(form->FieldText(field));
+    return texts;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The layout as JSON, for the page to build its controls from.
+EMSCRIPTEN_KEEPALIVE const char* brv_start_layout() {
+    form = std::make_unique<PageForm>(surface);
+    return Out(LayoutJson());
+}
+
+// The form's first state, through the page's callbacks, once its controls exist.
+EMSCRIPTEN_KEEPALIVE void brv_show_state() { form->Flush(); }
+
+EMSCRIPTEN_KEEPALIVE void brv_type(int field, const char* text) {
+    form->TypeText(field, text);
+    form->Flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void brv_click_check(int number, int checked) {
+    form->ClickCheck(number, checked != 0);
+    form->Flush();
+}
+
+// "" or the error box's text.
+EMSCRIPTEN_KEEPALIVE const char* brv_calculate() {
+    std::string message = form->Calculate();
+    form->Flush();
+    return Out(std::move(message));
+}
+
+// 0: the browser pastes it; 1: insert brv_out() at the caret; 2: done, brv_out() a message or "".
+EMSCRIPTEN_KEEPALIVE int brv_paste(int field, const char* text) {
+    std::string message;
+    const PageForm::PasteOutcome outcome = form->Paste(field, text, message);
+    form->Flush();
+    Out(std::move(message));
+    return static_cast<int>(outcome);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* brv_out() { return out.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE const char* brv_next_after(int field) { return Out(form->NextAfter(field)); }
+
+EMSCRIPTEN_KEEPALIVE int brv_results_shown() { return form->ResultsShown(); }
+
+EMSCRIPTEN_KEEPALIVE const char* brv_results_text() { return Out(form->ResultsShown() ? form->ResultsText() : std::string()); }
+
+EMSCRIPTEN_KEEPALIVE const char* brv_suggested_name(const char* isoDate, const char* extension) {
+    return Out(brv::web::SuggestedFileName(form->FieldText(brv::web::FieldCount - 2), isoDate, extension));
+}
+
+// 1 and the file's text in brv_out(), or 0 and why not.
+EMSCRIPTEN_KEEPALIVE int brv_save_measurements() {
+    const brv::web::Measurements texts = Fields();
+    if (std::string why = brv::web::WhyNotSavable(texts); !why.empty()) {
+        Out(std::move(why));
+        return 0;
+    }
+    Out(brv::web::MeasurementsFileText(texts));
+    return 1;
+}
+
+// 1 when the file's batch is in the fields, or 0 and why nothing changed.
+EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, const char* fileName) {
+    brv::web::Measurements texts;
+    std::string why;
+    if (!brv::web::ReadMeasurements(std::string_view(bytes, static_cast<std::size_t>(length)), fileName, texts, why)) {
+        Out(std::move(why));
+        return 0;
+    }
+    form->ApplyBatch(texts.Sizes, texts.LowerLimit, texts.UpperLimit, texts.Identification);
+    form->Flush();
+    Out({});
+    return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,330 @@
+#include "PageText.h"
+
+#include <algorithm>
+
+#include "input/NumberRule.h"
+#include "input/ReadInputs.h"
+#include "web/PageForm.h"
+
+namespace brv::web {
+namespace {
+
+constexpr int LastSizeField = 25, SmallestBatch = 15, LargestBatch = 25;
+
+// Characters a hint names by code instead of showing: controls, format
+// characters, separators, surrogates and combining marks.
+bool Invisible(char32_t c) {
+    const auto in = [c](char32_t from, char32_t to) { return c >= from && c <= to; };
+    return c < 0x20 || in(0x7F, 0xA0) || c == 0xAD || in(0x300, 0x36F) || in(0x483, 0x489) || in(0x600, 0x605) || c == 0x61C ||
+           c == 0x6DD || c == 0x70F || c == 0x1680 || c == 0x180E || in(0x2000, 0x200F) || in(0x2028, 0x202F) || in(0x205F, 0x2064) ||
+           in(0x2066, 0x206F) || in(0x20D0, 0x20FF) || c == 0x3000 || in(0xD800, 0xDFFF) || in(0xFE20, 0xFE2F) || c == 0xFEFF ||
+           in(0xFFF9, 0xFFFB) || c > 0x10FFFF;
+}
+
+std::string Hex(char32_t c) {
+    const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (; c != 0 || out.size() < 4; c >>= 4) out.insert(out.begin(), digits[c & 0xF]);
+    return out;
+}
+
+// A character as a hint shows it: in «», or named when it cannot be seen.
+std::string Shown(char32_t c) {
+    switch (c) {
+        case U' ': return "пробіл";
+        case U'\t': return "табуляція";
+        case U'\n':
+        case U'\r':
+        case U'\u2028':
+        case U'\u2029': return "перенесення рядка";
+        default: break;
+    }
+    if (Invisible(c)) return "U+" + Hex(c);
+    return "«" + ToUtf8(std::u32string(1, c)) + "»";
+}
+
+// What the rule still needed where the text ended.
+std::string Missing(std::u32string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == U' ') ++start;
+    const std::u32string_view rest = text.substr(start);
+    if (text.empty()) return "Поле порожнє — введіть число";
+    if (rest.empty()) return "Лише пробіли — бракує числа";
+    if (rest == U"+" || rest == U"-") return "Після знака «" + ToUtf8(rest) + "» бракує числа";
+    const std::size_t mark = rest.find_last_of(U"eE");
+    if (mark == std::u32string_view::npos) return "Бракує числа";
+    return "Після «" + ToUtf8(rest.substr(mark)) + "» бракує цифр порядку";
+}
+
+// "рядок", "рядки" or "рядків" after the number n.
+std::string Counted(int n, const char* one, const char* few, const char* many) {
+    const int last = n % 10, lastTwo = n % 100;
+    const char* word = last == 1 && lastTwo != 11 ? one : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few : many;
+    return std::to_string(n) + " " + word;
+}
+
+std::u32string NumberText(std::string_view text) {
+    std::u32string out = FromUtf8(text);
+    std::replace(out.begin(), out.end(), U',', U'.');
+    return out;
+}
+
+int RuleBreak(std::string_view text) { return ParseNumber(NumberText(text)).Position; }
+
+// The hint with its first letter small, to follow a colon ("символ 5 …", "поле порожнє …").
+std::string LowerFirst(std::string hint) {
+    std::u32string text = FromUtf8(hint);
+    if (!text.empty()) {
+        char32_t& c = text[0];
+        if (c >= U'A' && c <= U'Z') c += 0x20;
+        else if (c >= U'А' && c <= U'Я') c += 0x20;
+        else if (c == U'І' || c == U'Ї' || c == U'Є') c += 0x50;
+    }
+    return ToUtf8(text);
+}
+
+std::string NotANumber(const std::string& name, std::string_view text, int position) {
+    return name + " «" + std::string(text) + "»: " + LowerFirst(NumberHint(FromUtf8(text), position));
+}
+
+std::string Cell(const std::string& text) {
+    const bool quote = (!text.empty() && text[0] == '#') || text.find_first_of(";\t\"\n\r") != std::string::npos;
+    if (!quote) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The cells of one line: ';' or a tab between them, "" around a cell that holds either.
+std::vector<std::string> Cells(std::string_view line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.back() += c;
+            }
+        } else if (c == '"' && cells.back().empty()) {
+            quoted = true;
+        } else if (c == ';' || c == '\t') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    return text.substr(start);
+}
+
+const std::string BatchNeeded = "потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами";
+
+}  // namespace
+
+std::string FieldName(int field) {
+    switch (field) {
+        case IdentificationField: return "Ідентифікаційні дані користувача";
+        case LowerLimitField: return "Dmin";
+        case UpperLimitField: return "Dmax";
+        default: return "D" + std::to_string(field);
+    }
+}
+
+std::string NumberHint(std::u32string_view text, int position) {
+    if (position <= 0) return {};
+    const auto index = static_cast<std::size_t>(position - 1);
+    if (index >= text.size()) return Missing(text);
+    return "Символ " + std::to_string(position) + " (" + Shown(text[index]) + ") — не число";
+}
+
+std::string EmptyIdentificationHint() { return "Поле порожнє — введіть ідентифікаційні дані"; }
+
+std::vector<std::u32string> PastedLines(std::u32string_view text) {
+    std::vector<std::u32string> lines;
+    std::u32string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c != U'\n' && c != U'\r') {
+            line += c;
+            continue;
+        }
+        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    // The text after the last break is a line unless it is the empty rest of a final break.
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string WhyColumnDoesNotFit(int field, int lines) {
+    const std::string column = "Вставлений у поле D" + std::to_string(field) + " стовпчик має " + Counted(lines, "рядок", "рядки", "рядків");
+    const std::string nothing = ". Нічого не змінено.";
+    if (field == 1) {
+        // A column in D1 is the whole batch.
+        if (lines >= SmallestBatch && lines <= LargestBatch) return {};
+        return column + ", а вибірка — це від " + std::to_string(SmallestBatch) + " до " + std::to_string(LargestBatch) + " розмірів" +
+               nothing;
+    }
+    const int room = LastSizeField - field + 1;
+    if (lines <= room) return {};
+    if (room == 1) return column + ", а поле D" + std::to_string(field) + " останнє" + nothing;
+    return column + ", а від D" + std::to_string(field) + " до D" + std::to_string(LastSizeField) + " лише " +
+           Counted(room, "поле", "поля", "полів") + nothing;
+}
+
+std::string TypedNumber(std::string_view text, std::string_view separator) {
+    std::size_t blanks = 0;
+    while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+    std::string out;
+    for (char c : text.substr(blanks)) {
+        if (c == ',' || c == '.')
+            out += separator;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string CaptionNumber(std::string_view caption) {
+    if (caption.substr(0, 2) == "= ") caption.remove_prefix(2);
+    const std::string_view unit = " мм";
+    if (caption.size() >= unit.size() && caption.substr(caption.size() - unit.size()) == unit) caption.remove_suffix(unit.size());
+    return std::string(caption);
+}
+
+std::string OneCell(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+std::string SuggestedFileName(std::string_view identification, std::string_view isoDate, std::string_view extension) {
+    // Each run of white space and of characters that file systems refuse or
+    // shells act on becomes one '_'; dots, underscores and dashes at the ends
+    // go; the stem keeps at most 80 characters.
+    const std::u32string refused = U"/\\:*?\"<>|;&$`#";
+    std::u32string stem;
+    bool apart = false;
+    for (char32_t c : FromUtf8(identification)) {
+        const bool space = c == U' ' || (c >= 0x9 && c <= 0xD) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+                           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+        const bool format = c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+                            c == 0xFEFF;
+        if (space || c < 0x20 || c == 0x7F || format || refused.find(c) != std::u32string::npos) {
+            if (!apart) stem += U'_';
+            apart = true;
+            continue;
+        }
+        apart = false;
+        stem += c;
+    }
+    const auto trimmable = [](char32_t c) { return c == U'.' || c == U'_' || c == U'-'; };
+    while (!stem.empty() && trimmable(stem.front())) stem.erase(stem.begin());
+    // The window counts UTF-16 units: a character beyond the BMP takes two.
+    std::size_t units = 0, keep = 0;
+    for (; keep < stem.size(); ++keep) {
+        units += stem[keep] > 0xFFFF ? 2 : 1;
+        if (units > 80) break;
+    }
+    stem.resize(keep);
+    while (!stem.empty() && trimmable(stem.back())) stem.pop_back();
+    std::string name = stem.empty() ? std::string("BRV") : ToUtf8(stem);
+    return name + "_" + std::string(isoDate) + "." + std::string(extension);
+}
+
+std::string WhyNotSavable(const Measurements& texts) {
+    const std::string notSaved = "Вимірювання не збережено: ";
+    if (texts.Identification.empty()) return notSaved + "поле «" + FieldName(IdentificationField) + "» порожнє.";
+    std::vector<std::pair<std::string, const std::string*>> numbers;
+    for (std::size_t k = 0; k < texts.Sizes.size(); ++k) numbers.emplace_back(FieldName(static_cast<int>(k) + 1), &texts.Sizes[k]);
+    numbers.emplace_back(FieldName(LowerLimitField), &texts.LowerLimit);
+    numbers.emplace_back(FieldName(UpperLimitField), &texts.UpperLimit);
+    for (const auto& [name, text] : numbers)
+        if (const int position = RuleBreak(*text); position != 0) return notSaved + NotANumber(name, *text, position) + ".";
+    return {};
+}
+
+std::string MeasurementsFileText(const Measurements& texts) {
+    std::string header = "Ідентифікація;Dmin;Dmax", row = Cell(texts.Identification) + ";" + Cell(texts.LowerLimit) + ";" + Cell(texts.UpperLimit);
+    for (std::size_t k = 0; k < texts.Sizes.size(); ++k) {
+        header += ";" + FieldName(static_cast<int>(k) + 1);
+        row += ";" + Cell(texts.Sizes[k]);
+    }
+    return header + "\n" + row + "\n";
+}
+
+bool ReadMeasurements(std::string_view bytes, std::string_view fileName, Measurements& texts, std::string& why) {
+    const std::string file(fileName);
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (NextCodePoint(bytes, i) == U'\uFFFD') {
+            why = "Не вдалося прочитати файл «" + file + "»: це не текст UTF-8.";
+            return false;
+        }
+    }
+    long batchLine = 0;
+    std::vector<std::string> batch;
+    long line = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view text = bytes.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        std::vector<std::string> cells = Cells(text);
+        for (std::string& c : cells) c = Trimmed(c);
+        const bool blank = std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+        if (blank || cells[0].substr(0, 1) == "#") continue;
+        // A title row: its number cells are names, not numbers.
+        if (cells.size() > 1 && RuleBreak(cells[1]) != 0 && (cells[1] == "Dmin" || cells[0] == "Ідентифікація")) continue;
+        if (cells.size() < 4) {
+            why = "Файл «" + file + "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен рядок "
+                  "«ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
+            return false;
+        }
+        if (batchLine != 0) {
+            why = "У файлі «" + file + "» більше однієї партії (рядки " + std::to_string(batchLine) + " і " + std::to_string(line) +
+                  "); вікно відкриває одну партію.";
+            return false;
+        }
+        while (cells.size() > 3 && cells.back().empty()) cells.pop_back();
+        const std::size_t sizes = cells.size() - 3;
+        if (sizes < SmallestBatch || sizes > LargestBatch) {
+            why = "Файл «" + file + "», рядок " + std::to_string(line) + ": " + std::to_string(sizes) + " розмірів, а партія — це від 15 до 25.";
+            return false;
+        }
+        const std::string names[] = {"Dmin", "Dmax"};
+        for (std::size_t c = 1; c < cells.size(); ++c)
+            if (const int position = RuleBreak(cells[c]); position != 0) {
+                const std::string name = c <= 2 ? names[c - 1] : FieldName(static_cast<int>(c - 2));
+                why = "Файл «" + file + "», рядок " + std::to_string(line) + ", клітинка " + std::to_string(c + 1) + ": " +
+                      NotANumber(name, cells[c], position) + ".";
+                return false;
+            }
+        batchLine = line;
+        batch = std::move(cells);
+    }
+    if (batchLine == 0) {
+        why = "У файлі «" + file + "» немає жодної партії: " + BatchNeeded + ".";
+        return false;
+    }
+    texts.Identification = batch[0];
+    texts.LowerLimit = batch[1];
+    texts.UpperLimit = batch[2];
+    texts.Sizes.assign(batch.begin() + 3, batch.end());
+    return true;
+}
+
+}  // namespace brv::web

@@ -1,0 +1,44 @@
+#pragma once
+// What the page says in the window's words: field names, why a field is red,
+// pasted lines, the copied results' cells, file names and the measurements
+// file in the row format.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brv::web {
+
+// "D1" .. "D25", "Ідентифікаційні дані користувача" for 26, "Dmin", "Dmax".
+std::string FieldName(int field);
+// Why `text` breaks the number rule at the 1-based `position`; empty for 0.
+std::string NumberHint(std::u32string_view text, int position);
+std::string EmptyIdentificationHint();
+
+// The lines of a pasted text, split at CR LF, CR or LF; one break at the very end adds no empty line.
+std::vector<std::u32string> PastedLines(std::u32string_view text);
+// Why a column of `lines` lines cannot go into size field `field`, or "".
+std::string WhyColumnDoesNotFit(int field, int lines);
+
+// A typed number without leading blanks and with `separator` as its decimal mark.
+std::string TypedNumber(std::string_view text, std::string_view separator);
+// "= 0,700 мм" gives "0,700".
+std::string CaptionNumber(std::string_view caption);
+// Tabs and line breaks become blanks.
+std::string OneCell(std::string text);
+
+// "<identification>_<yyyy-mm-dd>.<extension>", made safe as a file name; "BRV" stands in for nothing left.
+std::string SuggestedFileName(std::string_view identification, std::string_view isoDate, std::string_view extension);
+
+// The batch of the window's fields as texts.
+struct Measurements {
+    std::string Identification, LowerLimit, UpperLimit;
+    std::vector<std::string> Sizes;
+};
+// Why the fields cannot be saved so that they open again, or "".
+std::string WhyNotSavable(const Measurements& texts);
+// A header row and the batch's row, cells separated by ';' and quoted where needed.
+std::string MeasurementsFileText(const Measurements& texts);
+// The one batch of a file in the row format, or (false) why it cannot be opened.
+bool ReadMeasurements(std::string_view bytes, std::string_view fileName, Measurements& texts, std::string& why);
+
+}  // namespace brv::web
