@@ -1,0 +1,327 @@
+// The browser page as users meet it: build/web/brv.html opened from file:// in
+// headless Chromium with the network off, driven by the same steps as the
+// desktop window (brv-desktop-window), and held against it: field texts,
+// states, colours and tips, check boxes, the error boxes, every result and
+// chart caption's text and place, the copied results and the chart area,
+// pixel for pixel outside the glyphs of its captions. Then the commands
+// beyond the layout: a measurements file, a pasted column, Enter, the saved
+// chart; and no request to anywhere.
+//   node page_test.mjs BRV_HTML DESKTOP_WINDOW_TOOL
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { launch, openPage } from "./browser.mjs";
+
+const [html, desktopTool] = process.argv.slice(2).map((p) => resolve(p));
+const work = mkdtempSync(join(tmpdir(), "brv-page-test-"));
+
+const type = (field, text) => ({ type: [field, text] });
+const check = (number, checked) => ({ check: [number, checked] });
+const calculate = { calculate: true };
+const every = (text) => Array.from({ length: 28 }, (_, i) => i + 1).filter((f) => f !== 26).map((f) => type(f, text));
+
+// Each batch: the steps a user takes, done alike in the page and the window.
+const batches = [
+  { name: "documented example, 25 sizes", steps: [type(26, "Партія 1"), calculate], shown: true },
+  { name: "documented example, 15 sizes", steps: [check(16, false), type(26, "Партія 1"), calculate], shown: true },
+  { name: "cascade at 20", steps: [check(21, false), type(26, "Іваненко І. І."), calculate], shown: true },
+  { name: "cascade back to 25 leaves the new rows empty and red", steps: [check(21, false), check(25, true), type(26, "id"), calculate] },
+  { name: "cascade re-entered: off at 16, on at 18", steps: [check(16, false), check(18, true), type(16, "20,3"), type(17, "20,4"), type(18, "20,5"), type(26, "id"), calculate], shown: true },
+  { name: "gate: a letter in D3", steps: [type(26, "id"), type(3, "20,1a"), calculate] },
+  { name: "gate: empty identification", steps: [calculate] },
+  { name: "gate: bad Dmax and blank in D1", steps: [type(26, "id"), type(1, " "), type(28, "20.70 mm"), calculate] },
+  { name: "E-notation and either decimal mark", steps: [type(26, "id"), type(1, "2.035E1"), type(2, "2035e-2"), type(3, "0,2041e+2"), type(27, "2e1"), calculate], shown: true },
+  { name: "fault: division by zero", steps: [type(26, "Batch 7"), ...every("20,00"), calculate] },
+  { name: "fault: overflow in the statistics", steps: [type(26, "id"), type(1, "1e308"), type(2, "1,7e308"), calculate] },
+  { name: "fault: overflow while reading", steps: [type(26, "id"), type(3, "1e400"), calculate] },
+  { name: "fault: invalid operation (Dmax far below the sizes)", steps: [type(26, "id"), type(28, "-1e18"), calculate] },
+  { name: "an edit after a calculation resets the results", steps: [type(26, "id"), calculate, type(5, "20,31")] },
+  { name: "a recalculation after an edit", steps: [type(26, "id"), calculate, type(5, "20,31"), calculate], shown: true },
+];
+
+function desktop(steps) {
+  const env = { ...process.env, LC_ALL: "uk_UA.UTF-8", QT_QPA_PLATFORM: "offscreen" };
+  return JSON.parse(execFileSync(desktopTool, [], { input: JSON.stringify({ steps }), env, maxBuffer: 64 << 20, stdio: ["pipe", "pipe", "ignore"] }));
+}
+
+// Runs the steps in the page; the error boxes are read and closed with Enter.
+async function run(page, steps) {
+  const errors = [];
+  for (const step of steps) {
+    if (step.type) {
+      await page.$eval(`#Edit${step.type[0]}`, (e, text) => { e.value = text; e.dispatchEvent(new Event("input", { bubbles: true })); }, step.type[1]);
+    } else if (step.check) {
+      if ((await page.$eval(`#CheckBox${step.check[0]}`, (e) => e.checked)) !== step.check[1]) await page.click(`#CheckBox${step.check[0]}`);
+    } else {
+      await page.click("#BitBtn1");
+      if (await page.$eval("#MessageBox", (d) => d.open)) {
+        errors.push(await page.$eval("#MessageText", (e) => e.textContent));
+        assert.equal(await page.$eval("#MessageBox", (d) => d.getAttribute("role")), "alertdialog");
+        await page.keyboard.press("Enter");
+        assert.equal(await page.$eval("#MessageBox", (d) => d.open), false, "Enter closes the error box");
+      }
+    }
+  }
+  return errors;
+}
+
+async function pageState(page) {
+  return page.evaluate(() => {
+    const argb = (css) => {
+      const [r, g, b] = css.match(/\d+/g).map(Number);
+      return (0xff000000 | (r << 16) | (g << 8) | b) >>> 0;
+    };
+    const fields = [];
+    for (let f = 1; f <= 28; ++f) {
+      const e = document.getElementById(`Edit${f}`);
+      fields.push({ text: e.value, enabled: !e.disabled, argb: argb(getComputedStyle(e).backgroundColor), tip: e.title });
+    }
+    const checks = [];
+    for (let n = 16; n <= 25; ++n) checks.push(document.getElementById(`CheckBox${n}`).checked);
+    const controls = {};
+    for (const e of document.querySelectorAll("#ClientArea [id]")) {
+      controls[e.id] = { caption: e.classList.contains("label") ? e.textContent : "", left: e.offsetLeft, top: e.offsetTop,
+                         width: e.offsetWidth, height: e.offsetHeight, visible: !e.classList.contains("hidden") };
+    }
+    return { fields, checks, controls };
+  });
+}
+
+// The page's chart area: the canvas, each visible caption's box white, the symbol picture drawn.
+async function chartArea(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById("Image3");
+    const area = document.createElement("canvas");
+    area.width = canvas.width;
+    area.height = canvas.height;
+    const g = area.getContext("2d");
+    g.drawImage(canvas, 0, 0);
+    for (const e of canvas.parentElement.children) {
+      if (e === canvas || !e.id || e.classList.contains("hidden") || e.classList.contains("frame") || e.classList.contains("title")) continue;
+      const x = e.offsetLeft - canvas.offsetLeft, y = e.offsetTop - canvas.offsetTop;
+      if (e.tagName === "IMG") g.drawImage(e, x, y);
+      else { g.fillStyle = "#fff"; g.fillRect(x, y, e.offsetWidth, e.offsetHeight); }
+    }
+    const bytes = g.getImageData(0, 0, area.width, area.height).data;
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(base64, "base64");
+}
+
+// Pixels that differ outside the glyphs: inside a visible caption box over the
+// chart, a pixel the desktop painted non-white is a glyph pixel (with `wholeBoxes`, the whole box is left out).
+function differences(pagePixels, window, wholeBoxes = false) {
+  const desk = Buffer.from(window.pixels, "base64");
+  const boxes = window.controls.filter((c) => c.chart && c.visible && c.name !== "Image4")
+    .map((c) => [c.left - 16, c.top - 24, c.left - 16 + c.width, c.top - 24 + c.height]);
+  const list = [];
+  for (let y = 0; y < window.height; ++y) {
+    for (let x = 0; x < window.width; ++x) {
+      const i = 4 * (y * window.width + x);
+      if (pagePixels[i] === desk[i] && pagePixels[i + 1] === desk[i + 1] && pagePixels[i + 2] === desk[i + 2]) continue;
+      const inBox = boxes.some(([l, t, r, b]) => x >= l && x < r && y >= t && y < b);
+      const white = desk[i] === 255 && desk[i + 1] === 255 && desk[i + 2] === 255;
+      if (inBox && (wholeBoxes || !white)) continue;
+      list.push(`${x},${y}`);
+    }
+  }
+  return list;
+}
+
+async function copiedResults(page) {
+  await page.evaluate(() => {
+    window.copied = null;
+    window.addEventListener("copy", (e) => { window.copied = e.clipboardData.getData("text/plain"); }, { once: true });
+  });
+  await page.keyboard.down("Control");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("KeyR");
+  await page.keyboard.up("Shift");
+  await page.keyboard.up("Control");
+  return page.evaluate(() => window.copied);
+}
+
+const results = [];
+async function test(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}\n     ${String(error.stack || error).split("\n").slice(0, 12).join("\n     ")}`);
+  }
+}
+
+const browser = await launch();
+const requests = [];
+try {
+  await test("the layout: every control at the window's place and size, with its caption", async () => {
+    const page = await openPage(browser, html, requests);
+    const window = desktop([]);
+    const state = await pageState(page);
+    assert.ok(window.layout.length > 150);
+    for (const c of window.layout) {
+      const p = state.controls[c.name];
+      assert.ok(p, `${c.name} is on the page`);
+      // Group boxes and the button are drawn by the browser; their place and size are the window's.
+      assert.deepEqual([p.left, p.top, p.width, p.height], [c.left, c.top, c.width, c.height], c.name);
+    }
+    assert.equal(await page.$eval("#Edit1", (e) => e.getAttribute("aria-label")), "D1");
+    assert.equal(await page.$eval("#Edit26", (e) => e.getAttribute("aria-label")), "Ідентифікаційні дані користувача");
+    assert.equal(await page.$eval("#Edit28", (e) => e.getAttribute("aria-label")), "Dmax");
+    assert.equal(await page.$eval("#CheckBox20", (e) => e.getAttribute("aria-label")), "D20 у вибірці");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "Edit1", "the first field has the focus when ready");
+    await page.close();
+  });
+
+  for (const batch of batches) {
+    await test(`batch: ${batch.name}`, async () => {
+      const page = await openPage(browser, html, requests);
+      const errors = await run(page, batch.steps);
+      const window = desktop(batch.steps);
+      const state = await pageState(page);
+      assert.deepEqual(errors, window.errors, "error boxes");
+      assert.deepEqual(state.fields, window.fields, "fields: text, enabled, colour, tip");
+      assert.deepEqual(state.checks, window.checks, "check boxes");
+      for (const c of window.controls) {
+        const p = state.controls[c.name];
+        assert.equal(p.visible, c.visible, `${c.name} shown`);
+        if (!c.visible) continue;
+        assert.deepEqual({ caption: p.caption, left: p.left, top: p.top, width: p.width },
+                         { caption: c.caption, left: c.left, top: c.top, width: c.width }, c.name);
+      }
+      const shown = window.resultsText !== "";
+      assert.equal(shown, Boolean(batch.shown), "results shown");
+      if (shown) assert.equal(await copiedResults(page), window.resultsText, "copied results");
+      const diff = differences(await chartArea(page), window);
+      assert.equal(diff.length, 0, `chart pixels differ at ${diff.slice(0, 10).join(" ")}`);
+      await page.close();
+    });
+  }
+
+  await test("the red field's tip and its accessible state", async () => {
+    const page = await openPage(browser, html, requests);
+    await run(page, [type(26, "id"), type(3, "20,1a"), calculate]);
+    assert.equal(await page.$eval("#Edit3", (e) => e.title), "Символ 5 («a») — не число");
+    assert.equal(await page.$eval("#Edit3", (e) => e.getAttribute("aria-invalid")), "true");
+    await run(page, [type(3, "20,1"), calculate]);
+    assert.equal(await page.$eval("#Edit3", (e) => e.title), "");
+    await page.close();
+  });
+
+  await test("open a measurements file; a bad one changes nothing and says why", async () => {
+    const page = await openPage(browser, html, requests);
+    const sizes = ["20,1", "20,2", "20,2", "20,3", "20,3", "20,3", "20,35", "20,35", "20,35", "20,35", "20,4", "20,4", "20,4", "20,45", "20,45", "20,5"];
+    const good = join(work, "Партія 7.brv.csv");
+    writeFileSync(good, `Ідентифікація;Dmin;Dmax;${sizes.map((_, i) => `D${i + 1}`).join(";")}\nПартія 7;20,00;20,70;${sizes.join(";")}\n`);
+    const picker = await page.$("#OpenFile");
+    await picker.uploadFile(good);
+    await page.waitForFunction(() => document.getElementById("Edit26").value === "Партія 7");
+    const state = await pageState(page);
+    assert.deepEqual(state.fields.slice(0, 17).map((f) => f.text), [...sizes, ""]);
+    assert.deepEqual(state.checks, [true, false, false, false, false, false, false, false, false, false]);
+    assert.equal(state.fields[16].enabled, false);
+    const bad = join(work, "bad.csv");
+    writeFileSync(bad, `Партія 8;20,00;20,70;20,1a;${sizes.slice(1).join(";")}\n`);
+    await picker.uploadFile(bad);
+    await page.waitForFunction(() => document.getElementById("MessageBox").open);
+    assert.equal(await page.$eval("#MessageText", (e) => e.textContent), "Файл «bad.csv», рядок 1, клітинка 4: D1 «20,1a»: символ 5 («a») — не число.");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.$eval("#Edit26", (e) => e.value), "Партія 7");
+    await page.close();
+  });
+
+  await test("a column pasted into D1 is the batch; one too long changes nothing", async () => {
+    const page = await openPage(browser, html, requests);
+    const paste = (field, text) => page.$eval(`#Edit${field}`, (e, t) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", t);
+      e.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+    const column = Array.from({ length: 17 }, (_, i) => `20,${10 + i}`);
+    await paste(1, column.join("\r\n") + "\r\n");
+    let state = await pageState(page);
+    assert.deepEqual(state.fields.slice(0, 18).map((f) => f.text), [...column, ""]);
+    assert.deepEqual(state.checks.map(Number), [1, 1, 0, 0, 0, 0, 0, 0, 0, 0]);
+    await paste(1, Array(26).fill("20,1").join("\n"));
+    assert.equal(await page.$eval("#MessageText", (e) => e.textContent),
+                 "Вставлений у поле D1 стовпчик має 26 рядків, а вибірка — це від 15 до 25 розмірів. Нічого не змінено.");
+    await page.keyboard.press("Enter");
+    state = await pageState(page);
+    assert.deepEqual(state.fields.slice(0, 18).map((f) => f.text), [...column, ""]);
+    // One line with its break goes in as typed, without the break.
+    await page.$eval("#Edit26", (e) => { e.value = ""; e.focus(); });
+    await paste(26, "Партія\n9\n");
+    assert.equal(await page.$eval("#Edit26", (e) => e.value), "Партія 9");
+    await page.close();
+  });
+
+  await test("Enter moves through the fields in use, then Dmin, Dmax, the identification and the button", async () => {
+    const page = await openPage(browser, html, requests);
+    await run(page, [check(16, false)]);
+    const order = [];
+    await page.focus("#Edit14");
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.press("Enter");
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ["Edit15", "Edit27", "Edit28", "Edit26", "BitBtn1"]);
+    await page.close();
+  });
+
+  await test("save the chart: the download has the window's name and decodes to the chart", async () => {
+    const page = await openPage(browser, html, requests);
+    const downloads = join(work, "downloads");
+    mkdirSync(downloads);
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await run(page, [type(26, "Партія: 1/2"), calculate]);
+    await page.keyboard.down("Control");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("KeyS");
+    await page.keyboard.up("Shift");
+    await page.keyboard.up("Control");
+    let files = [];
+    for (let i = 0; i < 100 && !(files = readdirSync(downloads, { withFileTypes: true }).map((d) => d.name)).some((n) => n.endsWith(".png")); ++i)
+      await new Promise((r) => setTimeout(r, 50));
+    const today = await page.evaluate(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`; });
+    assert.deepEqual(files, [`Партія_1_2_${today}.png`]);
+    const png = readFileSync(join(downloads, files[0])).toString("base64");
+    const decoded = Buffer.from(await page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + data;
+      await image.decode();
+      const c = document.createElement("canvas");
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext("2d");
+      g.drawImage(image, 0, 0);
+      const bytes = g.getImageData(0, 0, c.width, c.height).data;
+      let s = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    }, png), "base64");
+    const window = desktop([type(26, "Партія: 1/2"), calculate]);
+    assert.equal(decoded.length, 4 * window.width * window.height);
+    const diff = differences(decoded, window, true);
+    assert.equal(diff.length, 0, `saved chart differs at ${diff.slice(0, 10).join(" ")}`);
+    await page.close();
+  });
+
+  await test("no request left the page", async () => {
+    assert.deepEqual(requests, []);
+  });
+} finally {
+  await browser.close();
+  rmSync(work, { recursive: true, force: true });
+}
+
+const failed = results.filter((r) => !r.ok);
+console.log(`${results.length - failed.length} of ${results.length} page tests passed`);
+process.exit(failed.length ? 1 : 0);
