@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/Batch.h"
+#include "files/Batch.h"
 #include "report/BatchRun.h"
 
 namespace brv::report {
