@@ -86,6 +86,9 @@ QString Said(const Notice& n) {
             return QStringLiteral("код ") + Hex(n.Value, 4) + QStringLiteral(" — половина пари UTF-16 без другої половини");
         case Code::Utf16CutShort:
             return QStringLiteral("файл уривається посеред символу UTF-16");
+        case Code::MoreNotText:
+            return QStringLiteral("звідси ще ") + Counted(n.Value, "байт не вдалося", "байти не вдалося", "байтів не вдалося") +
+                   QStringLiteral(" прочитати як текст");
         case Code::Unreadable:
         case Code::ColumnNeedsLimits:
         case Code::NotANumber:

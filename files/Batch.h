@@ -51,6 +51,7 @@ enum class Code {
     NotUtf8Byte,    // Value: the byte
     NotUtf16Unit,   // Value: the unpaired surrogate
     Utf16CutShort,  // the file ends inside a UTF-16 code unit
+    MoreNotText,    // Value: how many more bytes or code units from this line on became U+FFFD, too many to list
 };
 
 constexpr bool IsWarning(Code code) { return code >= Code::NotUtf8Byte; }

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t Chunk = 1 << 16;
 constexpr std::size_t Lookahead = 1 << 16;
+constexpr std::size_t MostWaitingWarnings = 4096;
 constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
 
 // The length of the well-formed UTF-8 text at the start of bytes that ends
@@ -230,7 +231,12 @@ std::string_view TextDecoder::Emit(std::string_view piece) {
     for (const Pending& p : pending_) {
         CountLines(piece.substr(from, p.Offset - from));
         from = p.Offset;
-        warnings_.push_back({p.Kind, line_, p.Value});
+        if (warnings_.size() < MostWaitingWarnings)
+            warnings_.push_back({p.Kind, line_, p.Value});
+        else if (warnings_.back().Kind == Code::MoreNotText)
+            ++warnings_.back().Value;
+        else
+            warnings_.push_back({Code::MoreNotText, line_, 1});
     }
     pending_.clear();
     CountLines(piece.substr(from));

@@ -40,7 +40,9 @@ public:
     // Decided with the first non-ASCII byte; UTF-8 until then.
     Encoding encoding() const;
     bool ReadFailed() const { return readFailed_; }
-    // Warnings in the order of the text, with their lines; the reader takes them.
+    // Warnings in the order of the text, with their lines; the reader takes
+    // them. While more than a bound wait to be taken, further ones are
+    // counted in one MoreNotText warning, so that memory stays bounded.
     std::deque<TextWarning>& Warnings() { return warnings_; }
 
 private:

@@ -142,6 +142,9 @@ std::string NoticeText(const files::Notice& n) {
             return text + Hex(static_cast<std::uint32_t>(n.Value), 4) + " is half of a pair without its other half";
         case Code::Utf16CutShort:
             return "the file ends inside a UTF-16 character";
+        case Code::MoreNotText:
+            text = Count(n.Value, "more byte", "more bytes");
+            return text + " from here on could not be read as text and became U+FFFD; too many to list one by one";
     }
     return "unknown problem";
 }

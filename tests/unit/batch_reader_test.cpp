@@ -423,6 +423,31 @@ TEST_F(Reader, OneReaderOpensFileAfterFile) {
     EXPECT_EQ(ReadItems(reader), std::vector<std::string>{ColumnBatch(2, "b.csv", 15)});
 }
 
+// A row with more bad bytes than are listed one by one: the rest are counted
+// (with those read ahead while the list was full), and memory stays bounded.
+TEST_F(Reader, TooManyBadBytesAreCountedInOneWarning) {
+    Write("bad.csv", "\xEF\xBB\xBF" + Row(std::string(5000, '\xB9'), 15) + "\n" + Row("B", 15) + "\n# \xB9\n");
+    BatchReader reader;
+    ASSERT_TRUE(reader.Open("bad.csv", {}));
+    std::vector<std::string> items;
+    std::size_t warnings = 0;
+    Item item;
+    while (reader.Next(item)) {
+        if (std::holds_alternative<Warning>(item) && ++warnings > 4096 - 1 && warnings < 4096 + 2) {
+            items.push_back(MessageLine(std::get<Warning>(item)));
+        } else if (const auto* batch = std::get_if<BatchInput>(&item)) {
+            items.push_back(batch->Identification.substr(0, 6) + " @" + std::to_string(batch->Line));
+        } else if (!std::holds_alternative<Warning>(item)) {
+            items.push_back(MessageLine(std::get<Refusal>(item)));
+        }
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"bad.csv:1: byte 0xB9 is not UTF-8",
+                                               "bad.csv:1: 905 more bytes from here on could not be read as text and became U+FFFD; "
+                                               "too many to list one by one",
+                                               "\uFFFD\uFFFD @1", "B @2"}));
+    EXPECT_EQ(warnings, 4096u + 1);
+}
+
 // Feeds standard input through a pipe while the reader spools it, then puts
 // the test's own standard input back.
 class StandardInput : public ::testing::Test {
