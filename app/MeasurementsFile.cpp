@@ -195,8 +195,7 @@ std::variant<MeasurementTexts, QString> ReadMeasurements(const QString& path) {
                QStringLiteral("» немає жодної партії: потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.");
     }
     if (const auto* refusal = std::get_if<files::Refusal>(&first)) {
-        if (files::IsWarning(refusal->Kind))
-            return said(*refusal) + QStringLiteral(" Файл не відкрито, щоб не змінити його текст.");
+        if (files::IsWarning(refusal->Kind)) return said(*refusal) + QStringLiteral(" Файл не відкрито, щоб не змінити його текст.");
         return said(*refusal);
     }
     if (next(second)) {

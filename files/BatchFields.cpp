@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "input/ReadInputs.h"
 #include "files/TextEncoding.h"
+#include "input/ReadInputs.h"
 
 namespace brv::files {
 namespace {

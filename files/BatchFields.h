@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/CalcState.h"
-#include "input/InputFields.h"
 #include "files/Batch.h"
+#include "input/InputFields.h"
 
 namespace brv::files {
 

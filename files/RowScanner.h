@@ -90,7 +90,7 @@ private:
     std::array<bool, 256> separates_{};
     std::array<bool, 256> endsUnquotedRun_{};  // bytes an unquoted run stops at
     std::array<bool, 256> endsQuotedRun_{};    // bytes a quoted run stops at
-    const char* data_ = nullptr;  // the piece of text being read
+    const char* data_ = nullptr;               // the piece of text being read
     std::size_t pos_ = 0, end_ = 0;
     std::size_t feedAt_ = 0;  // the next LF at or after pos_ (end_: none); stale when below pos_
     bool atEnd_ = false;

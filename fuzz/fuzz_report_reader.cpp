@@ -22,10 +22,10 @@
 
 #include "FuzzSupport.h"
 #include "common/FloatError.h"
-#include "input/ReadInputs.h"
 #include "files/BatchFields.h"
 #include "files/BatchReader.h"
 #include "files/TextEncoding.h"
+#include "input/ReadInputs.h"
 #include "report/Messages.h"
 
 namespace {
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long lines = 0;
     for (std::size_t i = 0; i < length; ++i) lines += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == length || bytes[i + 1] != '\n'));
     if (length > 0 && bytes[length - 1] != '\n' && bytes[length - 1] != '\r') ++lines;
-    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) lines = static_cast<long>(length);
+    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        lines = static_cast<long>(length);
 
     ColumnOptions column;
     if (mode & 1) {
@@ -141,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<Refusal> refusal = GateRefusal(fields, state.ParseCodes);
         BRV_FUZZ_CHECK(passed == !refusal.has_value(), input());
         if (refusal) {
-            BRV_FUZZ_CHECK(onALine(refusal->Line) && refusal->Cell >= 0 && OneLine(NoticeText(*refusal)), input() + "\n" + MessageLine(*refusal));
+            BRV_FUZZ_CHECK(onALine(refusal->Line) && refusal->Cell >= 0 && OneLine(NoticeText(*refusal)),
+                           input() + "\n" + MessageLine(*refusal));
         }
     }
     BRV_FUZZ_CHECK(reader.failure() == Failure::None, input() + "\n" + MessageLine(reader.error()));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "chart/Canvas.h"
+#include "files/BatchReader.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
 #include "render/ChartPng.h"
@@ -21,7 +22,6 @@
 #include "render/Fonts.h"
 #include "render/ReportContent.h"
 #include "render/ReportPdf.h"
-#include "files/BatchReader.h"
 #include "report/BatchRun.h"
 #include "report/DecimalText.h"
 #include "report/Messages.h"

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "Fakes.h"
@@ -230,13 +230,17 @@ TEST_F(MeasurementsTest, ABadFileChangesNothingAndSaysWhatAndWhere) {
         {"21 sizes", Row("id", 21) + ";20,99;20,98;20,97;20,96;20,95", {"рядок 1, клітинка 29: 26 розмірів;"}},
         {"empty identification", Row("", 20), {"рядок 1, клітинка 1: ідентифікація порожня."}},
         {"text after a closing quote", "\"id\"x;" + Row("", 20).mid(1), {"рядок 1, клітинка 1: після закривних лапок стоїть текст"}},
-        {"a byte that is not UTF-8", "# Партія\n" + Row("Партія \xB9" "1", 20),
+        {"a byte that is not UTF-8",
+         "# Партія\n" + Row("Партія \xB9"
+                            "1",
+                            20),
          {"рядок 2: байт 0xB9 не належить до жодного символу UTF-8. Файл не відкрито"}},
         {"two batches", Row("a", 20) + "\n# next\n" + Row("b", 20) + "\n", {"більше однієї партії (рядки 1 і 3)"}},
         {"no batch", header + "# nothing measured yet\n", {"немає жодної партії"}},
         {"a column of sizes", "20,1\n20,2\n20,3\n", {"стовпець розмірів"}},
         {"a quote left open", "\"id;19,9;20,4\n", {"рядок 1, клітинка 1: лапки, відкриті тут, не закрито до кінця файлу."}},
-        {"a quote left open over the next rows", "\"id;19,9;20,4\n" + Row("b", 20) + "\n" + Row("c", 20) + "\n",
+        {"a quote left open over the next rows",
+         "\"id;19,9;20,4\n" + Row("b", 20) + "\n" + Row("c", 20) + "\n",
          {"рядок 1, клітинка 1: лапки, відкриті тут, не закрито до кінця файлу: наступні 2 рядки потрапили в цю клітинку."}},
     };
     for (const Case& c : cases) {

@@ -24,10 +24,10 @@
 
 #include "Fakes.h"
 #include "common/CalcState.h"
-#include "input/ReadInputs.h"
 #include "files/BatchFields.h"
 #include "files/BatchReader.h"
 #include "files/TextEncoding.h"
+#include "input/ReadInputs.h"
 #include "report/Messages.h"
 
 namespace brv::files {
@@ -303,21 +303,15 @@ const FileCase kFileCases[] = {
      "# \xB9 7, зміна 2\n" + Header + "\n" + Row(Id + "\xB9", 15) + "\r" + Row("B", 15) + "\n",
      {"warning batches.csv:1: byte 0xB9 is not UTF-8", "warning batches.csv:3: byte 0xB9 is not UTF-8", RowBatch(1, 3, Id + "\uFFFD", 15),
       RowBatch(2, 4, "B", 15)}},
-    {"CutUtf8CharacterAtTheEnd",
-     Row(Id, 15) + "\n# \xD1",
-     {RowBatch(1, 1, Id, 15), "warning batches.csv:2: byte 0xD1 is not UTF-8"}},
+    {"CutUtf8CharacterAtTheEnd", Row(Id, 15) + "\n# \xD1", {RowBatch(1, 1, Id, 15), "warning batches.csv:2: byte 0xD1 is not UTF-8"}},
 
     // Lines before the table: a title, a spreadsheet's separator line.
-    {"TitleAboveTheRows",
-     "Вимірювання валів, цех 3\n" + Header + "\n" + Row("A", 15) + "\n",
-     {RowBatch(1, 3, "A", 15)}},
+    {"TitleAboveTheRows", "Вимірювання валів, цех 3\n" + Header + "\n" + Row("A", 15) + "\n", {RowBatch(1, 3, "A", 15)}},
     {"TitleAboveRowsWithoutHeader",
      "# з приладу\nПартії 2024\n\n" + Row("A", 15) + "\n" + Row("B", 15) + "\n",
      {RowBatch(1, 4, "A", 15), RowBatch(2, 5, "B", 15)}},
     {"SeparatorLineSemicolon", "sep=;\n" + Header + "\n" + Row("A", 15) + "\n", {RowBatch(1, 3, "A", 15)}},
-    {"SeparatorLineTab",
-     "sep=\t\r\n" + Row("Партія;7", 15, "\t") + "\r\n",
-     {RowBatch(1, 2, "Партія;7", 15)}},
+    {"SeparatorLineTab", "sep=\t\r\n" + Row("Партія;7", 15, "\t") + "\r\n", {RowBatch(1, 2, "Партія;7", 15)}},
 
     // Old Mac line ends: a lone CR ends a line, in a comment, a row and a quoted cell.
     {"CrOnlyLineEnds",
@@ -755,4 +749,4 @@ TEST(DecodeUtf8, GivesReplacementCharactersForBadBytesOfAnOption) {
 }
 
 }  // namespace
-}  // namespace brv::report
+}  // namespace brv::files
