@@ -281,7 +281,7 @@ def check_inputs_read_once(program):
 def check_progress(program):
     """The progress line gives a percentage for a regular file only, and is erased before a message."""
     problems = []
-    rows = 400000
+    rows = 600000  # several seconds: the line shows only after the first one
     body = "".join(row("p" + str(k), "20,00", "20,70", DEFAULT_15) + "\n" for k in range(rows))
     body += row("", "20,00", "20,70", DEFAULT_15) + "\n"
     message = f"big.csv:{rows + 1}:1: the identification is empty"
