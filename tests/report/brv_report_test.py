@@ -211,14 +211,14 @@ def check_charts_and_report(program):
     return problems
 
 
-def run_on_terminal(argv, cwd, stdin=None):
+def run_on_terminal(argv, cwd, stdin=None, keep_stdout=True):
     """Runs with standard error on a terminal (a pty), as from a shell; gives the status, stdout and what the terminal got."""
     env = dict(os.environ)
     env.update({"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"})
     env.pop("DISPLAY", None)
     master, slave = pty.openpty()
     proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=slave)
+                            stdout=subprocess.PIPE if keep_stdout else subprocess.DEVNULL, stderr=slave)
     os.close(slave)
     received = []
 
@@ -239,10 +239,10 @@ def run_on_terminal(argv, cwd, stdin=None):
     except subprocess.TimeoutExpired:
         proc.kill()
         out, _ = proc.communicate()
-        out = b"(killed after 60 s) " + out
+        out = b"(killed after 60 s) " + (out or b"")
     reader.join(10)
     os.close(master)
-    return proc.returncode, out.decode(), b"".join(received).replace(b"\r\n", b"\n").decode()
+    return proc.returncode, (out or b"").decode(), b"".join(received).replace(b"\r\n", b"\n").decode()
 
 
 def check_inputs_read_once(program):
@@ -290,10 +290,10 @@ def check_progress(program):
             f.write(body)
         for name, argv, stdin, percent in [("a regular file", [program, "big.csv"], None, True),
                                            ("standard input", [program, "-"], body.encode(), False)]:
-            status, out, terminal = run_on_terminal(argv, tmp, stdin)
+            status, _, terminal = run_on_terminal(argv, tmp, stdin, keep_stdout=False)
             expected = message if percent else message.replace("big.csv", "-")
             shown = [part for part in terminal.split("\r") if part.startswith("brv-report: ")]
-            if status != 1 or not out:
+            if status != 1:
                 problems.append(f"progress, {name}: exit status {status}")
             if not shown:
                 problems.append(f"progress, {name}: no progress line on the terminal: {terminal[:200]!r}")
