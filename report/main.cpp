@@ -81,6 +81,7 @@ private:
 void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg || type == QtCriticalMsg) {
         const QByteArray text = message.toLocal8Bit();
+        ClearProgress();
         std::fputs("brv-report: ", stderr);
         std::fputs(text.constData(), stderr);
         std::fputs("\n", stderr);
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     int status = AllDone;
     int fileIndex = 0;
     for (const std::string& path : options.Files) {
+        ++fileIndex;
         files::BatchReader reader;
         if (!reader.Open(path, options.Column)) {
             out.Flush();
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
             status = BadUsage;
             continue;
         }
-        progress.StartFile(++fileIndex, reader.Size());
+        progress.StartFile(fileIndex, reader.Size());
         files::Item item;
         while (reader.Next(item)) {
             if (const auto* warning = std::get_if<files::Warning>(&item)) {
