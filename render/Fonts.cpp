@@ -46,7 +46,7 @@ bool LoadLayoutFont() {
 QFont LayoutFont(FontClass size) {
     QFont font(g_fontFamily);
     font.setFamilies({g_fontFamily, g_fallbackFamily});
-    font.setPixelSize(size == FontClass::Small ? 11 : size == FontClass::Medium ? 13 : 16);
+    font.setPixelSize(PixelSize(size));
     // Unhinted advances keep caption widths the same on every screen.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferAntialias);

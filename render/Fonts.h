@@ -5,10 +5,9 @@
 #include <QFont>
 #include <QString>
 
-namespace brv {
+#include "form/FontClass.h"
 
-// Character heights of the three font sizes of the layout: 11, 13 and 16 px.
-enum class FontClass { Small, Medium, Large };
+namespace brv {
 
 // Gives fontconfig an empty configuration of its own, so that the program
 // neither scans nor uses the system's fonts. Call before the application
