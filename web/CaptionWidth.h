@@ -5,10 +5,9 @@
 // whatever the browser's text engine.
 #include <string_view>
 
-namespace brv::web {
+#include "form/FontClass.h"
 
-// Character heights of the layout's three font sizes: 11, 13 and 16 px.
-enum class FontClass { Small, Medium, Large };
+namespace brv::web {
 
 int CaptionWidth(FontClass size, std::string_view utf8);
 

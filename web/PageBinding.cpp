@@ -56,29 +56,52 @@ std::string Quoted(std::string_view text) {
     return q + "\"";
 }
 
+// The layout table as the page builds its controls from it; a label's width is its caption's.
 std::string LayoutJson() {
-    static const char* const kinds[] = {"group", "label", "edit", "check", "button", "picture", "image"};
-    std::string json = "{\"width\":" + std::to_string(brv::web::ClientWidth) + ",\"height\":" + std::to_string(brv::web::ClientHeight) +
-                       ",\"controls\":[";
+    using brv::form::ControlKind;
+    const auto kind = [](ControlKind k) {
+        switch (k) {
+            case ControlKind::GroupBox: return "group";
+            case ControlKind::Label: return "label";
+            case ControlKind::Edit: return "edit";
+            case ControlKind::CheckBox: return "check";
+            case ControlKind::Button: return "button";
+            case ControlKind::Picture: return "picture";
+            case ControlKind::ChartImage: return "image";
+        }
+        return "";
+    };
+    const auto picture = [](const brv::form::Control& c) -> std::string {
+        switch (c.Picture) {
+            case brv::form::FormulaPicture::Mean: return "Mean";
+            case brv::form::FormulaPicture::StdDev: return "StdDev";
+            case brv::form::FormulaPicture::ScatterSymbol: return c.Background == brv::clWhite ? "ScatterSymbolWhite" : "ScatterSymbol";
+            case brv::form::FormulaPicture::None: break;
+        }
+        return "";
+    };
+    const auto number = [](int n) { return std::to_string(n); };
+    std::string json = "{\"width\":" + number(brv::form::ClientWidth) + ",\"height\":" + number(brv::form::ClientHeight) +
+                       ",\"title\":" + Quoted(brv::form::WindowTitle) + ",\"controls\":[";
     bool first = true;
-    for (const brv::web::Control& c : brv::web::Layout()) {
+    for (const brv::form::Control& c : brv::form::Controls) {
         if (!first) json += ',';
         first = false;
-        json += "{\"name\":" + Quoted(c.Name) + ",\"kind\":\"" + kinds[static_cast<int>(c.Type)] + "\",\"parent\":" + Quoted(c.Parent) +
-                ",\"left\":" + std::to_string(c.Left) + ",\"top\":" + std::to_string(c.Top) + ",\"width\":" + std::to_string(c.Width) +
-                ",\"height\":" + std::to_string(c.Height) + ",\"caption\":" + Quoted(c.Caption) +
-                ",\"size\":" + std::to_string(static_cast<int>(c.Size)) + ",\"hidden\":" + (c.Hidden ? "true" : "false") +
-                ",\"picture\":" + Quoted(c.Picture) + ",\"white\":" + (c.White ? "true" : "false") + "}";
+        const int width = c.Kind == ControlKind::Label ? brv::web::CaptionWidth(c.Font, c.Caption) : c.Width;
+        json += "{\"name\":" + Quoted(c.Name) + ",\"kind\":\"" + kind(c.Kind) + "\",\"parent\":" + Quoted(c.Parent) +
+                ",\"left\":" + number(c.Left) + ",\"top\":" + number(c.Top) + ",\"width\":" + number(width) +
+                ",\"height\":" + number(c.Height) + ",\"caption\":" + Quoted(c.Caption) + ",\"size\":" + number(static_cast<int>(c.Font)) +
+                ",\"hidden\":" + (c.Hidden ? "true" : "false") + ",\"picture\":" + Quoted(picture(c)) +
+                ",\"white\":" + (c.Background == brv::clWhite ? "true" : "false") + ",\"accessibleName\":" + Quoted(c.AccessibleName) +
+                ",\"accessibleDescription\":" + Quoted(c.AccessibleDescription) + "}";
     }
     json += "],\"tabOrder\":[";
     first = true;
-    for (const std::string& name : brv::web::TabOrder()) {
+    for (std::string_view name : brv::form::TabOrder) {
         if (!first) json += ',';
         first = false;
         json += Quoted(name);
     }
-    json += "],\"fieldNames\":[\"\"";
-    for (int field = 1; field <= brv::web::FieldCount; ++field) json += "," + Quoted(brv::web::FieldName(field));
     return json + "]}";
 }
 

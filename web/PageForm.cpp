@@ -49,11 +49,12 @@ std::string ToUtf8(std::u32string_view text) {
     return out;
 }
 
-PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(ChartImageWidth, ChartImageHeight) {
-    for (const web::Control& c : Layout()) {
-        if (c.Type == Kind::Edit) fields_[Slot(std::stoi(c.Name.substr(4)))].Text = FromUtf8(c.Caption);
-        if (c.Type == Kind::Label || c.Type == Kind::Picture)
-            results_.push_back({c.Name, {c.Caption, c.Left, c.Top, c.Width, !c.Hidden, c.Size}});
+PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartImageWidth, form::ChartImageHeight) {
+    for (const form::Control& c : form::Controls) {
+        if (c.Kind == form::ControlKind::Edit) fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text = FromUtf8(c.Caption);
+        if (c.Kind == form::ControlKind::Label)
+            results_.push_back({std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, CaptionWidth(c.Font, c.Caption), !c.Hidden, c.Font}});
+        if (c.Kind == form::ControlKind::Picture) results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
     }
     checks_.fill(true);
     checksDirty_.fill(true);
@@ -245,12 +246,12 @@ void PageForm::SetCaption(std::string_view control, const std::string& caption) 
 }
 
 int PageForm::Left(std::string_view control) const {
-    if (control == "Image3") return ChartImageLeft;
+    if (control == "Image3") return form::ChartImageLeft;
     return Control(control).Left;
 }
 
 int PageForm::Width(std::string_view control) const {
-    if (control == "Image3") return ChartImageWidth;
+    if (control == "Image3") return form::ChartImageWidth;
     return Control(control).Width;
 }
 

@@ -15,7 +15,8 @@
 #include "common/CalcState.h"
 #include "common/ResultView.h"
 #include "input/InputFields.h"
-#include "web/PageLayout.h"
+#include "form/Layout.h"
+#include "web/CaptionWidth.h"
 
 namespace brv::web {
 

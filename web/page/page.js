@@ -79,18 +79,14 @@
         element.value = c.caption;
         element.spellcheck = false;
         element.autocomplete = "off";
-        const number = Number(c.name.slice(4));
-        element.setAttribute("aria-label", layout.fieldNames[number]);
-        fields[number] = element;
+        fields[Number(c.name.slice(4))] = element;
         break;
       }
       case "check": {
         element = document.createElement("input");
         element.type = "checkbox";
         element.checked = true;
-        const number = Number(c.name.slice(8));
-        element.setAttribute("aria-label", layout.fieldNames[number] + " у вибірці");
-        checks[number] = element;
+        checks[Number(c.name.slice(8))] = element;
         break;
       }
       case "button":
@@ -114,6 +110,8 @@
         break;
     }
     element.id = c.name;
+    if (c.accessibleName) element.setAttribute("aria-label", c.accessibleName);
+    if (c.accessibleDescription) element.setAttribute("aria-description", c.accessibleDescription);
     element.style.left = c.left + "px";
     element.style.top = c.top + "px";
     element.style.width = c.width + "px";
@@ -125,13 +123,6 @@
     byName.set(c.name, element);
     (c.parent ? byName.get(c.parent) : client).appendChild(element);
   }
-  const descriptions = {
-    Label95: "Поле допуску T = Dmax − Dmin",
-    Label79: "Середнє арифметичне значення",
-    Label80: "Середньоквадратичне відхилення S",
-    Label81: "Сумарна похибка оброблення, поле розсіювання 6S",
-  };
-  for (const [name, text] of Object.entries(descriptions)) byName.get(name).setAttribute("aria-description", text);
   layout.tabOrder.forEach((name, i) => byName.get(name).setAttribute("tabindex", String(i + 1)));
   call("brv_show_state", null, [], []);
 
