@@ -92,7 +92,10 @@ void FormatShownValue(benchmark::State& state) {
         i = (i + 1) % std::size(values);
     }
 }
-const auto FormatShownValues = benchmark::RegisterBenchmark(BRV_BENCH_NAME("FormatShownValue"), FormatShownValue)->Arg(2)->Arg(3)->Arg(4);
+const auto FormatShownValues = [] {
+    benchmark::RegisterBenchmark(BRV_BENCH_NAME("FormatShownValue"), FormatShownValue)->Arg(2)->Arg(3)->Arg(4);
+    return 0;
+}();
 
 // One press of the button with the default form: read 27 fields, statistics,
 // axis, plot and zone dimensions on the 1129 x 505 chart.

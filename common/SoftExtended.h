@@ -68,7 +68,7 @@ public:
     constexpr SoftExtended() = default;
 
     template <typename Integer>
-        requires std::is_integral_v<Integer>
+    requires std::is_integral_v<Integer>
     constexpr SoftExtended(Integer value) {  // NOLINT: exact, as the hardware's load of an integer
         if (value == 0) return;
         bool negative = false;
@@ -80,7 +80,7 @@ public:
         signExponent_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (soft::Bias + 63 - zeros));
     }
 
-    constexpr SoftExtended(double value) { *this = FromDouble(value); }  // NOLINT: exact
+    constexpr SoftExtended(double value) { *this = FromDouble(value); }           // NOLINT: exact
     constexpr SoftExtended(long double value) { *this = FromLongDouble(value); }  // NOLINT: for constants
 
     static constexpr SoftExtended FromBits(ExtendedBits bits) {
@@ -240,9 +240,7 @@ public:
         return nan;
     }
     // NaN or invalid as the single operand of an operation.
-    static constexpr SoftExtended PropagateNaN(SoftExtended a) {
-        return a.Classify() == soft::Kind::Invalid ? DefaultNaN() : Quiet(a);
-    }
+    static constexpr SoftExtended PropagateNaN(SoftExtended a) { return a.Classify() == soft::Kind::Invalid ? DefaultNaN() : Quiet(a); }
 
 private:
     static constexpr SoftExtended Make(bool negative, int biased, std::uint64_t significand) {
@@ -304,7 +302,8 @@ constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
         if (ka == soft::Kind::Zero || kb == soft::Kind::Zero) return SoftExtended::DefaultNaN();
         return SoftExtended::Infinity(negative);
     }
-    if (ka == soft::Kind::Zero || kb == soft::Kind::Zero) return SoftExtended::FromBits({static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0});
+    if (ka == soft::Kind::Zero || kb == soft::Kind::Zero)
+        return SoftExtended::FromBits({static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0});
     const soft::Unpacked x = a.Unpack(), y = b.Unpack();
     return SoftExtended::Round(negative, x.Exponent + y.Exponent, soft::U128{x.Significand} * y.Significand);
 }

@@ -89,9 +89,7 @@ inline void CheckPair(Tally& tally, ExtendedBits a, ExtendedBits b) {
     Expect(tally, OfValue(-na), OfValue(-sa), "negate", one);
     Expect(tally, OfValue(Abs(na)), OfValue(Abs(sa)), "abs", one);
     Expect(tally, OfDouble(ToDouble(na)), OfDouble(ToDouble(sa)), "to double", one);
-    const auto classes = [](auto x) {
-        return static_cast<std::uint64_t>(IsNaN(x) | IsInf(x) << 1 | IsFinite(x) << 2 | SignBit(x) << 3);
-    };
+    const auto classes = [](auto x) { return static_cast<std::uint64_t>(IsNaN(x) | IsInf(x) << 1 | IsFinite(x) << 2 | SignBit(x) << 3); };
     Expect(tally, {-1, classes(na)}, {-1, classes(sa)}, "classify", one);
     // Truncation is only defined for what RoundToInt64 lets through.
     if (Abs(na) < 9223372036854775808.0L) Expect(tally, OfInteger(ToInt64(na)), OfInteger(ToInt64(sa)), "to int64", one);
@@ -121,9 +119,10 @@ inline ExtendedBits Shape(std::uint8_t mode, std::uint16_t signExponent, std::ui
     constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
     constexpr int Bias = 16383;
     // Exponents at the ends of the range, of double's range and of int64_t's.
-    static constexpr int Exponents[] = {0,        1,         2,         64,        0x7FFD,    0x7FFE,    0x7FFF,    Bias - 1,
-                                        Bias,     Bias + 1,  Bias + 62, Bias + 63, Bias + 64, Bias - 64, Bias + 1022, Bias + 1023,
-                                        Bias + 1024, Bias - 1021, Bias - 1022, Bias - 1023, Bias - 1074, Bias - 1075, Bias - 1076, Bias - 60};
+    static constexpr int Exponents[] = {0,           1,           2,           64,          0x7FFD,      0x7FFE,
+                                        0x7FFF,      Bias - 1,    Bias,        Bias + 1,    Bias + 62,   Bias + 63,
+                                        Bias + 64,   Bias - 64,   Bias + 1022, Bias + 1023, Bias + 1024, Bias - 1021,
+                                        Bias - 1022, Bias - 1023, Bias - 1074, Bias - 1075, Bias - 1076, Bias - 60};
     // Significands at the ends, and with ties and near-ties at the last bit
     // of a double (bit 10) and at the last extended bit.
     static constexpr std::uint64_t Significands[] = {0,
@@ -158,7 +157,8 @@ inline ExtendedBits Shape(std::uint8_t mode, std::uint16_t signExponent, std::ui
             return BitsOf(static_cast<long double>(value));
         }
         case 4:
-            return {pick(Bias + static_cast<std::int8_t>(signExponent & 0xFF)), ((significand | IntegerBit) & ~std::uint64_t{0x7FF}) | 0x400};
+            return {pick(Bias + static_cast<std::int8_t>(signExponent & 0xFF)),
+                    ((significand | IntegerBit) & ~std::uint64_t{0x7FF}) | 0x400};
         case 5:
             return {pick(Bias + static_cast<std::int8_t>(signExponent & 0xFF)), significand | IntegerBit};
         case 6:

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     while (tally.Operations < wanted && tally.Problem.empty()) {
         const std::uint64_t r1 = random(), r2 = random(), r3 = random(), r4 = random();
         const ExtendedBits a = oracle::Shape(static_cast<std::uint8_t>(r3), static_cast<std::uint16_t>(r3 >> 8), r1);
-        const ExtendedBits b = (r3 >> 24 & 3) == 0 ? oracle::Near(a, static_cast<std::uint8_t>(r3 >> 26), r4)
-                                                   : oracle::Shape(static_cast<std::uint8_t>(r3 >> 32), static_cast<std::uint16_t>(r3 >> 40), r2);
+        const ExtendedBits b = (r3 >> 24 & 3) == 0
+                                   ? oracle::Near(a, static_cast<std::uint8_t>(r3 >> 26), r4)
+                                   : oracle::Shape(static_cast<std::uint8_t>(r3 >> 32), static_cast<std::uint16_t>(r3 >> 40), r2);
         oracle::CheckPair(tally, a, b);
         oracle::CheckConversions(tally, r4, static_cast<std::int64_t>(r2 >> (r3 >> 58)));
     }

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto lowB = Take<std::uint64_t>(data);
         const auto how = Take<std::uint8_t>(data);
         const ExtendedBits a = oracle::Shape(mode, highA, lowA);
-        const ExtendedBits b = (how & 0x80) != 0 ? oracle::Near(a, how, lowB) : oracle::Shape(static_cast<std::uint8_t>(mode >> 3), highB, lowB);
+        const ExtendedBits b =
+            (how & 0x80) != 0 ? oracle::Near(a, how, lowB) : oracle::Shape(static_cast<std::uint8_t>(mode >> 3), highB, lowB);
         oracle::CheckPair(tally, a, b);
         oracle::CheckConversions(tally, lowB, static_cast<std::int64_t>(lowA >> (how & 63)));
         BRV_FUZZ_CHECK(tally.Problem.empty(), tally.Problem);

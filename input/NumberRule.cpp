@@ -1,7 +1,6 @@
 #include "NumberRule.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace brv {

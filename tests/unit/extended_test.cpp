@@ -59,7 +59,6 @@ struct KnownCase {
 };
 void PrintTo(const KnownCase& c, std::ostream* os) { *os << c.Name; }
 
-
 class KnownResult : public ::testing::TestWithParam<KnownCase> {};
 
 TEST_P(KnownResult, HasTheFormatsBits) {
@@ -101,8 +100,7 @@ const KnownCase kKnownCases[] = {
     {"RintThreeAndAHalfToFour", Op::Rint, {0x4000, I | I >> 1 | I >> 2}, PlusZero, {0x4001, I}},
     {"RintOfHalfUlpBelowTwoToThe64", Op::Rint, {0x3FFF + 62, ~std::uint64_t{0}}, PlusZero, {0x3FFF + 63, I}},
 };
-INSTANTIATE_TEST_SUITE_P(Extended, KnownResult, ::testing::ValuesIn(kKnownCases),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Extended, KnownResult, ::testing::ValuesIn(kKnownCases), test::CaseName());
 
 // Conversions, whose results are known as double and integer values.
 template <typename Real>
@@ -199,29 +197,68 @@ const FaultCase kFaultCases[] = {
     {"RoundOfTheLargestInt64", 3, {0x3FFF + 62, ~std::uint64_t{0} - 1}, PlusZero, None},
     {"RoundOfNaN", 3, Indefinite, PlusZero, Invalid},
 };
-INSTANTIATE_TEST_SUITE_P(Extended, CheckedFault, ::testing::ValuesIn(kFaultCases),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Extended, CheckedFault, ::testing::ValuesIn(kFaultCases), test::CaseName());
 
 #if BRV_NATIVE_EXTENDED
 // Every operation on every pair of the hard cases, held against the x87.
 TEST(Extended, AgreesWithTheX87OnEveryPairOfHardCases) {
     const ExtendedBits cases[] = {
-        PlusZero, MinusZero, One, {0xBFFF, I}, Three, Half, OnePlusUlp, HalfUlpOfOne, {0x3FFF, ~std::uint64_t{0}},
-        Infinity, MinusInfinity, Indefinite, {0x7FFF, I | 1}, {0xFFFF, 0xC000000000000001}, Largest, {0xFFFE, ~std::uint64_t{0}},
-        SmallestNormal, {0x8001, I}, LargestSubnormal, SmallestSubnormal, {Neg, 1}, {0x0000, I}, {0x3FFF, 0x4000000000000000},
-        {0x7FFF, 0}, {0x3FFF + 62, ~std::uint64_t{0}}, {0x3FFF + 63, I}, {0xBFFF + 63, I}, {0x3FFF + 63, I | 1},
-        {0x3FFF + 1023, ~std::uint64_t{0} << 10}, {0x3FFF + 1023, (~std::uint64_t{0} << 11) | 0x3FF}, {0x3FFF - 1075, I},
-        {0x3FFF - 1075, I | 1}, {0x3FFF - 1023, ~std::uint64_t{0}}, {0x3FFF, I | 0x400}, {0x3FFF, I | 0xC00},
-        {0x4000, I | I >> 2}, {0xBFFE, I}, BitsOf(static_cast<long double>(20.454)), BitsOf(static_cast<long double>(0.7)),
+        PlusZero,
+        MinusZero,
+        One,
+        {0xBFFF, I},
+        Three,
+        Half,
+        OnePlusUlp,
+        HalfUlpOfOne,
+        {0x3FFF, ~std::uint64_t{0}},
+        Infinity,
+        MinusInfinity,
+        Indefinite,
+        {0x7FFF, I | 1},
+        {0xFFFF, 0xC000000000000001},
+        Largest,
+        {0xFFFE, ~std::uint64_t{0}},
+        SmallestNormal,
+        {0x8001, I},
+        LargestSubnormal,
+        SmallestSubnormal,
+        {Neg, 1},
+        {0x0000, I},
+        {0x3FFF, 0x4000000000000000},
+        {0x7FFF, 0},
+        {0x3FFF + 62, ~std::uint64_t{0}},
+        {0x3FFF + 63, I},
+        {0xBFFF + 63, I},
+        {0x3FFF + 63, I | 1},
+        {0x3FFF + 1023, ~std::uint64_t{0} << 10},
+        {0x3FFF + 1023, (~std::uint64_t{0} << 11) | 0x3FF},
+        {0x3FFF - 1075, I},
+        {0x3FFF - 1075, I | 1},
+        {0x3FFF - 1023, ~std::uint64_t{0}},
+        {0x3FFF, I | 0x400},
+        {0x3FFF, I | 0xC00},
+        {0x4000, I | I >> 2},
+        {0xBFFE, I},
+        BitsOf(static_cast<long double>(20.454)),
+        BitsOf(static_cast<long double>(0.7)),
     };
     oracle::Tally tally;
     for (const ExtendedBits a : cases)
         for (const ExtendedBits b : cases) oracle::CheckPair(tally, a, b);
     EXPECT_EQ(tally.Problem, "");
-    const std::uint64_t doubles[] = {0, 0x8000000000000000, 1, 0x000FFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF, 0x7FF0000000000000,
-                                     0x7FF0000000000001, 0xFFF8000000000000, 0x7FF4000000000000, 0x3FB999999999999A};
-    const std::int64_t integers[] = {0, 1, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                                     (std::int64_t{1} << 53) + 1};
+    const std::uint64_t doubles[] = {0,
+                                     0x8000000000000000,
+                                     1,
+                                     0x000FFFFFFFFFFFFF,
+                                     0x7FEFFFFFFFFFFFFF,
+                                     0x7FF0000000000000,
+                                     0x7FF0000000000001,
+                                     0xFFF8000000000000,
+                                     0x7FF4000000000000,
+                                     0x3FB999999999999A};
+    const std::int64_t integers[] = {
+        0, 1, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), (std::int64_t{1} << 53) + 1};
     for (const std::uint64_t d : doubles)
         for (const std::int64_t n : integers) oracle::CheckConversions(tally, d, n);
     EXPECT_EQ(tally.Problem, "");
