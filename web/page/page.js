@@ -123,6 +123,16 @@
     byName.set(c.name, element);
     (c.parent ? byName.get(c.parent) : client).appendChild(element);
   }
+  // A box caption wider than its box is condensed to fit, as the window's are.
+  await document.fonts.ready;
+  for (const title of client.querySelectorAll(".group .title")) {
+    const room = title.parentElement.offsetWidth - 20;
+    if (title.scrollWidth > room) {
+      title.style.transform = `scaleX(${room / title.scrollWidth})`;
+      title.style.transformOrigin = "left";
+      title.style.maxWidth = "none";
+    }
+  }
   layout.tabOrder.forEach((name, i) => byName.get(name).setAttribute("tabindex", String(i + 1)));
   call("brv_show_state", null, [], []);
 
@@ -293,5 +303,6 @@
   // Ready: the first reading typed replaces the sample text, as in the window.
   fields[1].focus();
   fields[1].select();
+  performance.mark("brv-ready");
   document.documentElement.dataset.ready = "true";
 })();

@@ -1,0 +1,35 @@
+// The page's timings in headless Chromium, from file://: navigation to the
+// first field focused (the page is ready), and one whole calculation (the
+// button's click: the core's calculation and the page showing its results
+// and chart). Prints "ready_ms <median>" and "calculation_ns <median>".
+//   node page_bench.mjs BRV_HTML [repetitions]
+import { resolve } from "node:path";
+import { launch, openPage } from "./browser.mjs";
+
+const html = resolve(process.argv[2]);
+const repetitions = Number(process.argv[3] || 10);
+const median = (values) => values.sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
+const browser = await launch();
+try {
+  const ready = [], calculation = [];
+  for (let i = 0; i < repetitions; ++i) {
+    const page = await openPage(browser, html);
+    ready.push(await page.evaluate(() => performance.getEntriesByName("brv-ready")[0].startTime));
+    calculation.push(await page.evaluate(() => {
+      const field = document.getElementById("Edit26");
+      field.value = "bench";
+      field.dispatchEvent(new Event("input"));
+      const button = document.getElementById("BitBtn1");
+      button.click();  // the first run compiles the paths once
+      const runs = 200, start = performance.now();
+      for (let k = 0; k < runs; ++k) button.click();
+      return ((performance.now() - start) / runs) * 1e6;
+    }));
+    await page.close();
+  }
+  console.log(`ready_ms ${median(ready).toFixed(1)}`);
+  console.log(`calculation_ns ${median(calculation).toFixed(0)}`);
+} finally {
+  await browser.close();
+}
