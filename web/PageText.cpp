@@ -1,7 +1,11 @@
 #include "PageText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <variant>
 
+#include "files/BatchReader.h"
 #include "input/NumberRule.h"
 #include "input/ReadInputs.h"
 #include "web/PageForm.h"
@@ -95,40 +99,66 @@ std::string Cell(const std::string& text) {
     return quoted + "\"";
 }
 
-// The cells of one line: ';' or a tab between them, "" around a cell that holds either.
-std::vector<std::string> Cells(std::string_view line) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"' && cells.back().empty()) {
-            quoted = true;
-        } else if (c == ';' || c == '\t') {
-            cells.emplace_back();
-        } else {
-            cells.back() += c;
-        }
+// "Файл «name», рядок L[, клітинка C]"
+std::string Where(const std::string& file, long line, int cell) {
+    std::string where = "Файл «" + file + "», рядок " + std::to_string(line);
+    if (cell > 0) where += ", клітинка " + std::to_string(cell);
+    return where;
+}
+
+// Why a file cannot be read, from the system's error number.
+std::string Reason(int error) {
+    switch (error) {
+        case ENOENT: return "такого файлу немає";
+        case EACCES:
+        case EPERM: return "немає дозволу на читання";
+        case EISDIR: return "це тека, а не файл";
+        case EIO: return "помилка введення-виведення";
+        default: return "системна помилка " + std::to_string(error);
     }
-    return cells;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && text[start] == ' ') ++start;
-    return text.substr(start);
+// 0xB9: upper-case hexadecimal, at least `digits` digits.
+std::string HexValue(std::int64_t value, int digits) {
+    const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (auto v = static_cast<std::uint64_t>(value); v != 0 || static_cast<int>(out.size()) < digits; v >>= 4) out.insert(out.begin(), hex[v & 0xF]);
+    return "0x" + out;
 }
 
-const std::string BatchNeeded = "потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами";
+// What the reader says about the batch's file, without the place.
+std::string Said(const files::Notice& n) {
+    const int value = static_cast<int>(n.Value);
+    switch (n.Kind) {
+        case files::Code::RowTooLong:
+        case files::Code::LineTooLong: return "рядок довший за " + Counted(value, "байт", "байти", "байтів");
+        case files::Code::QuotedCellTooLong: return "клітинка в лапках довша за " + Counted(value, "байт", "байти", "байтів");
+        case files::Code::QuoteNotClosed:
+            if (n.Value == 0) return "лапки, відкриті тут, не закрито до кінця файлу";
+            return std::string("лапки, відкриті тут, не закрито до кінця файлу: ") + (n.Value == 1 ? "наступний " : "наступні ") +
+                   Counted(value, "рядок", "рядки", "рядків") + (n.Value == 1 ? " потрапив у цю клітинку" : " потрапили в цю клітинку");
+        case files::Code::TextAfterQuote: return "після закривних лапок стоїть текст, тож клітинки не розділити";
+        case files::Code::IdentificationEmpty: return "ідентифікація порожня";
+        case files::Code::SizeCount:
+            return Counted(value, "розмір", "розміри", "розмірів") + "; у партії має бути від " + std::to_string(files::FewestSizes) + " до " +
+                   std::to_string(files::MostSizes) + " розмірів";
+        case files::Code::NotUtf8Byte: return "байт " + HexValue(n.Value, 2) + " не належить до жодного символу UTF-8";
+        case files::Code::NotUtf16Unit: return "код " + HexValue(n.Value, 4) + " — половина пари UTF-16 без другої половини";
+        case files::Code::Utf16CutShort: return "файл уривається посеред символу UTF-16";
+        case files::Code::MoreNotText:
+            return "звідси ще " + Counted(value, "байт не вдалося", "байти не вдалося", "байтів не вдалося") + " прочитати як текст";
+        case files::Code::Unreadable:
+        case files::Code::ColumnNeedsLimits:
+        case files::Code::NotANumber:
+        case files::Code::FieldEmpty:
+        case files::Code::NotAccepted: break;  // worded where they arise
+    }
+    return "файл не прочитано";
+}
+
+long LineOf(const files::Item& item) {
+    return std::holds_alternative<files::BatchInput>(item) ? std::get<files::BatchInput>(item).Line : std::get<files::Refusal>(item).Line;
+}
 
 }  // namespace
 
@@ -267,63 +297,70 @@ std::string MeasurementsFileText(const Measurements& texts) {
 
 bool ReadMeasurements(std::string_view bytes, std::string_view fileName, Measurements& texts, std::string& why) {
     const std::string file(fileName);
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (NextCodePoint(bytes, i) == U'\uFFFD') {
-            why = "Не вдалося прочитати файл «" + file + "»: це не текст UTF-8.";
-            return false;
-        }
+    // The reader reads a file once, front to back: the page's copy of the chosen file goes into the
+    // module's memory file system under a fixed name.
+    const char* path = "/measurements";
+    if (std::FILE* copy = std::fopen(path, "wb")) {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
+        if (std::fclose(copy) != 0 || !written) return why = "Не вдалося прочитати файл «" + file + "».", false;
     }
-    long batchLine = 0;
-    std::vector<std::string> batch;
-    long line = 0;
-    for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view text = bytes.substr(start, end - start);
-        start = end + 1;
-        ++line;
-        std::vector<std::string> cells = Cells(text);
-        for (std::string& c : cells) c = Trimmed(c);
-        const bool blank = std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
-        if (blank || cells[0].substr(0, 1) == "#") continue;
-        // A title row: its number cells are names, not numbers.
-        if (cells.size() > 1 && RuleBreak(cells[1]) != 0 && (cells[1] == "Dmin" || cells[0] == "Ідентифікація")) continue;
-        if (cells.size() < 4) {
-            why = "Файл «" + file + "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен рядок "
-                  "«ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
-            return false;
-        }
-        if (batchLine != 0) {
-            why = "У файлі «" + file + "» більше однієї партії (рядки " + std::to_string(batchLine) + " і " + std::to_string(line) +
-                  "); вікно відкриває одну партію.";
-            return false;
-        }
-        while (cells.size() > 3 && cells.back().empty()) cells.pop_back();
-        const std::size_t sizes = cells.size() - 3;
-        if (sizes < SmallestBatch || sizes > LargestBatch) {
-            why = "Файл «" + file + "», рядок " + std::to_string(line) + ": " + std::to_string(sizes) + " розмірів, а партія — це від 15 до 25.";
-            return false;
-        }
-        const std::string names[] = {"Dmin", "Dmax"};
-        for (std::size_t c = 1; c < cells.size(); ++c)
-            if (const int position = RuleBreak(cells[c]); position != 0) {
-                const std::string name = c <= 2 ? names[c - 1] : FieldName(static_cast<int>(c - 2));
-                why = "Файл «" + file + "», рядок " + std::to_string(line) + ", клітинка " + std::to_string(c + 1) + ": " +
-                      NotANumber(name, cells[c], position) + ".";
-                return false;
-            }
-        batchLine = line;
-        batch = std::move(cells);
+    files::BatchReader reader;
+    const auto unreadable = [&] { return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + "."; };
+    const auto said = [&](const files::Notice& n) { return Where(file, n.Line, n.Cell) + ": " + Said(n) + "."; };
+    const auto batchNeeded = "потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами";
+    if (!reader.Open(path, {})) {
+        if (reader.failure() == files::Failure::Usage)
+            return why = "Файл «" + file + "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен рядок " +
+                         "«ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.",
+                   false;
+        return why = unreadable(), false;
     }
-    if (batchLine == 0) {
-        why = "У файлі «" + file + "» немає жодної партії: " + BatchNeeded + ".";
-        return false;
+    // The batch is taken whole or not at all: a text that had to be changed
+    // to be read (a byte that is not UTF-8) is not opened either.
+    const auto next = [&](files::Item& item) {
+        if (!reader.Next(item)) return false;
+        if (std::holds_alternative<files::Warning>(item)) {
+            files::Refusal refusal{std::get<files::Warning>(item)};
+            item = std::move(refusal);
+        }
+        return true;
+    };
+    const std::string unchanged = " Файл не відкрито, щоб не змінити його текст.";
+    files::Item first, second;
+    if (!next(first)) {
+        if (reader.failure() == files::Failure::Unreadable) return why = unreadable(), false;
+        return why = "У файлі «" + file + "» немає жодної партії: " + batchNeeded + ".", false;
     }
-    texts.Identification = batch[0];
-    texts.LowerLimit = batch[1];
-    texts.UpperLimit = batch[2];
-    texts.Sizes.assign(batch.begin() + 3, batch.end());
+    if (const auto* refusal = std::get_if<files::Refusal>(&first))
+        return why = said(*refusal) + (files::IsWarning(refusal->Kind) ? unchanged : std::string()), false;
+    if (next(second)) {
+        if (const auto* refusal = std::get_if<files::Refusal>(&second); refusal && files::IsWarning(refusal->Kind))
+            return why = said(*refusal) + unchanged, false;
+        return why = "У файлі «" + file + "» більше однієї партії (рядки " + std::to_string(LineOf(first)) + " і " +
+                     std::to_string(LineOf(second)) + "); вікно відкриває одну партію.",
+               false;
+    }
+    if (reader.failure() == files::Failure::Unreadable) return why = unreadable(), false;
+
+    const files::BatchInput& batch = std::get<files::BatchInput>(first);
+    struct Cell {
+        std::string Name;
+        const std::string* Text;
+        files::Location At;
+    };
+    std::vector<Cell> cells{{FieldName(LowerLimitField), &batch.LowerLimit, batch.LowerLimitAt},
+                            {FieldName(UpperLimitField), &batch.UpperLimit, batch.UpperLimitAt}};
+    for (std::size_t k = 0; k < batch.Sizes.size(); ++k) cells.push_back({FieldName(static_cast<int>(k) + 1), &batch.Sizes[k], batch.SizesAt[k]});
+    for (const Cell& c : cells)
+        if (const int position = RuleBreak(*c.Text); position != 0)
+            return why = Where(file, c.At.Line, c.At.Cell) + ": " + NotANumber(c.Name, *c.Text, position) + ".", false;
+    std::u32string identification = FromUtf8(batch.Identification);
+    for (char32_t& c : identification)
+        if (c == U'\r' || c == U'\n' || c == U'\u2028' || c == U'\u2029') c = U' ';
+    texts.Identification = ToUtf8(identification);
+    texts.LowerLimit = batch.LowerLimit;
+    texts.UpperLimit = batch.UpperLimit;
+    texts.Sizes = batch.Sizes;
     return true;
 }
 

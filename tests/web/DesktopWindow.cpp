@@ -1,8 +1,9 @@
 // The desktop window driven by the same steps as the page, for the page tests
 // to hold the page against. Reads {"steps": [...]} on standard input, each
-// {"type": [field, text]}, {"check": [number, checked]} or {"calculate": true},
+// {"type": [field, text]}, {"check": [number, checked]}, {"open": path} or
+// {"calculate": true},
 // done through the window's own controls and handlers; then writes the
-// window's state as JSON: the error boxes shown, each field's text, enabled
+// window's state as JSON: the error boxes and messages shown, each field's text, enabled
 // state, colour (0xAARRGGBB) and tip, the check boxes, the result controls
 // (caption, left, top, width, visible), every control's place and size, the copied
 // results and the chart area as the window saves it (RGBA, base64).
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     const QJsonArray steps = QJsonDocument::fromJson(in.readAll()).object()["steps"].toArray();
 
     TForm1 form;
+    QStringList messages;
+    form.Commands().SetMessageReporter([&messages](QWidget*, const QString& message) { messages.append(message); });
     form.show();
     for (const QJsonValue& value : steps) {
         const QJsonObject step = value.toObject();
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
         } else if (step.contains("check")) {
             const QJsonArray a = step["check"].toArray();
             form.CheckBox(a[0].toInt())->setChecked(a[1].toBool());
+        } else if (step.contains("open")) {
+            form.Commands().OpenMeasurementsFile(step["open"].toString());
         } else if (step.contains("calculate")) {
             form.findChild<QPushButton*>("BitBtn1")->click();
         }
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
 
     QJsonObject out;
     out["errors"] = QJsonArray::fromStringList(errors);
+    out["messages"] = QJsonArray::fromStringList(messages);
     QJsonArray fields;
     for (int field = 1; field <= 28; ++field) {
         const brv::TEdit* edit = form.Edit(field);

@@ -46,11 +46,20 @@ function desktop(steps) {
   return JSON.parse(execFileSync(desktopTool, [], { input: JSON.stringify({ steps }), env, maxBuffer: 64 << 20, stdio: ["pipe", "pipe", "ignore"] }));
 }
 
-// Runs the steps in the page; the error boxes are read and closed with Enter.
-async function run(page, steps) {
+// Runs the steps in the page; the error boxes are read and closed with Enter,
+// and so are the messages about a file.
+async function run(page, steps, messages = []) {
   const errors = [];
   for (const step of steps) {
-    if (step.type) {
+    if (step.open) {
+      const opened = page.evaluate(() => new Promise((done) => document.addEventListener("brv-opened", done, { once: true })));
+      await (await page.$("#OpenFile")).uploadFile(step.open);
+      await opened;
+      if (await page.$eval("#MessageBox", (d) => d.open)) {
+        messages.push(await page.$eval("#MessageText", (e) => e.textContent));
+        await page.keyboard.press("Enter");
+      }
+    } else if (step.type) {
       await page.$eval(`#Edit${step.type[0]}`, (e, text) => { e.value = text; e.dispatchEvent(new Event("input", { bubbles: true })); }, step.type[1]);
     } else if (step.check) {
       if ((await page.$eval(`#CheckBox${step.check[0]}`, (e) => e.checked)) !== step.check[1]) await page.click(`#CheckBox${step.check[0]}`);
@@ -215,27 +224,35 @@ try {
     await page.close();
   });
 
-  await test("open a measurements file; a bad one changes nothing and says why", async () => {
-    const page = await openPage(browser, html, requests);
-    const sizes = ["20,1", "20,2", "20,2", "20,3", "20,3", "20,3", "20,35", "20,35", "20,35", "20,35", "20,4", "20,4", "20,4", "20,45", "20,45", "20,5"];
-    const good = join(work, "Партія 7.brv.csv");
-    writeFileSync(good, `Ідентифікація;Dmin;Dmax;${sizes.map((_, i) => `D${i + 1}`).join(";")}\nПартія 7;20,00;20,70;${sizes.join(";")}\n`);
-    const picker = await page.$("#OpenFile");
-    await picker.uploadFile(good);
-    await page.waitForFunction(() => document.getElementById("Edit26").value === "Партія 7");
-    const state = await pageState(page);
-    assert.deepEqual(state.fields.slice(0, 17).map((f) => f.text), [...sizes, ""]);
-    assert.deepEqual(state.checks, [true, false, false, false, false, false, false, false, false, false]);
-    assert.equal(state.fields[16].enabled, false);
-    const bad = join(work, "bad.csv");
-    writeFileSync(bad, `Партія 8;20,00;20,70;20,1a;${sizes.slice(1).join(";")}\n`);
-    await picker.uploadFile(bad);
-    await page.waitForFunction(() => document.getElementById("MessageBox").open);
-    assert.equal(await page.$eval("#MessageText", (e) => e.textContent), "Файл «bad.csv», рядок 1, клітинка 4: D1 «20,1a»: символ 5 («a») — не число.");
-    await page.keyboard.press("Enter");
-    assert.equal(await page.$eval("#Edit26", (e) => e.value), "Партія 7");
-    await page.close();
-  });
+  // Each file opened after a first good one: a refused file changes nothing and says why, as the window says it.
+  const sizes = ["20,1", "20,2", "20,2", "20,3", "20,3", "20,3", "20,35", "20,35", "20,35", "20,35", "20,4", "20,4", "20,4", "20,45", "20,45", "20,5"];
+  const header = `Ідентифікація;Dmin;Dmax;${sizes.map((_, i) => `D${i + 1}`).join(";")}\n`;
+  const files = [
+    { name: "a batch with a header, 16 sizes", text: `${header}Партія 7;20,00;20,70;${sizes.join(";")}\n` },
+    { name: "a letter in a size", text: `Партія 8;20,00;20,70;20,1a;${sizes.slice(1).join(";")}\n` },
+    { name: "two batches", text: `П 1;20,00;20,70;${sizes.join(";")}\nП 2;20,00;20,70;${sizes.join(";")}\n` },
+    { name: "26 sizes", text: `П 1;20,00;20,70;${[...sizes, ...sizes.slice(0, 10)].join(";")}\n` },
+    { name: "a column of sizes", text: sizes.join("\n") + "\n" },
+    { name: "a byte that is not UTF-8", bytes: Buffer.concat([Buffer.from("Партія \xff;20,00;20,70;", "latin1"), Buffer.from(sizes.join(";") + "\n")]) },
+    { name: "nothing but a header", text: header },
+  ];
+  for (const file of files) {
+    await test(`open a measurements file: ${file.name}`, async () => {
+      const first = join(work, "first.brv.csv"), path = join(work, "batch.csv");
+      writeFileSync(first, files[0].text);
+      writeFileSync(path, file.bytes ?? file.text);
+      const steps = [{ open: first }, { open: path }];
+      const page = await openPage(browser, html, requests);
+      const messages = [];
+      await run(page, steps, messages);
+      const window = desktop(steps);
+      const state = await pageState(page);
+      assert.deepEqual(messages, window.messages, "messages");
+      assert.deepEqual(state.fields, window.fields, "fields");
+      assert.deepEqual(state.checks, window.checks, "check boxes");
+      await page.close();
+    });
+  }
 
   await test("a column pasted into D1 is the batch; one too long changes nothing", async () => {
     const page = await openPage(browser, html, requests);

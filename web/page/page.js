@@ -277,6 +277,7 @@
     core._free(buffer);
     updateCommands();
     if (!opened) showMessage(call("brv_out", "string", [], []));
+    document.dispatchEvent(new Event("brv-opened"));
   }
   const picker = document.getElementById("OpenFile");
   picker.addEventListener("change", () => {
