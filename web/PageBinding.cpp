@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "web/PageForm.h"
 #include "web/PageText.h"
@@ -21,8 +22,8 @@ EM_JS(void, ShowCheckInPage, (int number, int checked), { Module.page.showCheck(
 EM_JS(void, ShowControlInPage, (const char* name, const char* caption, int left, int top, int width, int visible), {
     Module.page.showControl(UTF8ToString(name), UTF8ToString(caption), left, top, width, visible !== 0);
 });
-EM_JS(void, ShowChartInPage, (const unsigned* pixels, int width, int height), {
-    Module.page.showChart(new Uint32Array(HEAPU32.buffer, pixels, width * height), width, height);
+EM_JS(void, ShowChartInPage, (const unsigned char* rgba, int width, int height), {
+    Module.page.showChart(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 // clang-format on
 
@@ -35,7 +36,23 @@ public:
     void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) override {
         ShowControlInPage(name.c_str(), caption.c_str(), left, top, width, visible);
     }
-    void ShowChart(const brv::Canvas& canvas) override { ShowChartInPage(canvas.Bits(), canvas.Width(), canvas.Height()); }
+    // The canvas's 0xAARRGGBB words as the RGBA bytes of the page's ImageData.
+    void ShowChart(const brv::Canvas& canvas) override {
+        const std::size_t count = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
+        rgba_.resize(4 * count);
+        const std::uint32_t* pixels = canvas.Bits();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = pixels[i];
+            rgba_[4 * i] = static_cast<unsigned char>(p >> 16);
+            rgba_[4 * i + 1] = static_cast<unsigned char>(p >> 8);
+            rgba_[4 * i + 2] = static_cast<unsigned char>(p);
+            rgba_[4 * i + 3] = 255;
+        }
+        ShowChartInPage(rgba_.data(), canvas.Width(), canvas.Height());
+    }
+
+private:
+    std::vector<unsigned char> rgba_;
 };
 
 PageSurface surface;

@@ -33,17 +33,8 @@
       control.classList.toggle("hidden", !visible);
       control.setAttribute("aria-hidden", visible ? "false" : "true");
     },
-    showChart(pixels, width, height) {
-      const image = chart.createImageData(width, height);
-      const rgba = image.data;
-      for (let i = 0, j = 0; i < pixels.length; ++i, j += 4) {
-        const p = pixels[i];
-        rgba[j] = (p >>> 16) & 255;
-        rgba[j + 1] = (p >>> 8) & 255;
-        rgba[j + 2] = p & 255;
-        rgba[j + 3] = 255;
-      }
-      chart.putImageData(image, 0, 0);
+    showChart(rgba, width, height) {
+      chart.putImageData(new ImageData(rgba, width, height), 0, 0);
     },
   };
 
