@@ -331,6 +331,14 @@ try {
     await page.close();
   });
 
+  await test("the printed report is one page", async () => {
+    const page = await openPage(browser, html, requests);
+    await run(page, [type(26, "Партія 1"), calculate]);
+    const pdf = Buffer.from(await page.pdf({ preferCSSPageSize: true, printBackground: true })).toString("latin1");
+    assert.equal((pdf.match(/\/Type\s*\/Page[^s]/g) || []).length, 1);
+    await page.close();
+  });
+
   await test("no request left the page", async () => {
     assert.deepEqual(requests, []);
   });
