@@ -161,6 +161,9 @@ EMSCRIPTEN_KEEPALIVE const char* brv_calculate() {
     return Out(std::move(message));
 }
 
+// The calculation alone, the page not told: for timing the core in the browser.
+EMSCRIPTEN_KEEPALIVE void brv_calculate_unshown() { form->Calculate(); }
+
 // 0: the browser pastes it; 1: insert brv_out() at the caret; 2: done, brv_out() a message or "".
 EMSCRIPTEN_KEEPALIVE int brv_paste(int field, const char* text) {
     std::string message;

@@ -1,7 +1,9 @@
 // The page's timings in headless Chromium, from file://: navigation to the
-// first field focused (the page is ready), and one whole calculation (the
-// button's click: the core's calculation and the page showing its results
-// and chart). Prints "ready_ms <median>" and "calculation_ns <median>".
+// first field focused (the page is ready); one whole calculation in the core
+// (as the native benchmark times it: the chart drawn, nothing shown); and one
+// press of the button as a user has it (the calculation, then the page showing
+// its results and chart). Prints "ready_ms", "calculation_ns" and "click_ns",
+// each the median over the page loads.
 //   node page_bench.mjs BRV_HTML [repetitions]
 import { resolve } from "node:path";
 import { launch, openPage } from "./browser.mjs";
@@ -12,24 +14,31 @@ const median = (values) => values.sort((a, b) => a - b)[Math.floor((values.lengt
 
 const browser = await launch();
 try {
-  const ready = [], calculation = [];
+  const ready = [], calculation = [], click = [];
   for (let i = 0; i < repetitions; ++i) {
     const page = await openPage(browser, html);
     ready.push(await page.evaluate(() => performance.getEntriesByName("brv-ready")[0].startTime));
-    calculation.push(await page.evaluate(() => {
+    const [core, user] = await page.evaluate(() => {
       const field = document.getElementById("Edit26");
       field.value = "bench";
       field.dispatchEvent(new Event("input"));
       const button = document.getElementById("BitBtn1");
-      button.click();  // the first run compiles the paths once
-      const runs = 200, start = performance.now();
+      button.click();  // the first run takes every path once
+      const runs = 200;
+      let start = performance.now();
+      for (let k = 0; k < runs; ++k) window.brvCore.ccall("brv_calculate_unshown", null, [], []);
+      const core = ((performance.now() - start) / runs) * 1e6;
+      start = performance.now();
       for (let k = 0; k < runs; ++k) button.click();
-      return ((performance.now() - start) / runs) * 1e6;
-    }));
+      return [core, ((performance.now() - start) / runs) * 1e6];
+    });
+    calculation.push(core);
+    click.push(user);
     await page.close();
   }
   console.log(`ready_ms ${median(ready).toFixed(1)}`);
   console.log(`calculation_ns ${median(calculation).toFixed(0)}`);
+  console.log(`click_ns ${median(click).toFixed(0)}`);
 } finally {
   await browser.close();
 }

@@ -296,5 +296,7 @@
   fields[1].focus();
   fields[1].select();
   performance.mark("brv-ready");
+  // The module, for timing and for looking into from the browser's console.
+  Object.defineProperty(window, "brvCore", { value: core });
   document.documentElement.dataset.ready = "true";
 })();
