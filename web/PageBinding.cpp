@@ -78,22 +78,33 @@ std::string LayoutJson() {
     using brv::form::ControlKind;
     const auto kind = [](ControlKind k) {
         switch (k) {
-            case ControlKind::GroupBox: return "group";
-            case ControlKind::Label: return "label";
-            case ControlKind::Edit: return "edit";
-            case ControlKind::CheckBox: return "check";
-            case ControlKind::Button: return "button";
-            case ControlKind::Picture: return "picture";
-            case ControlKind::ChartImage: return "image";
+            case ControlKind::GroupBox:
+                return "group";
+            case ControlKind::Label:
+                return "label";
+            case ControlKind::Edit:
+                return "edit";
+            case ControlKind::CheckBox:
+                return "check";
+            case ControlKind::Button:
+                return "button";
+            case ControlKind::Picture:
+                return "picture";
+            case ControlKind::ChartImage:
+                return "image";
         }
         return "";
     };
     const auto picture = [](const brv::form::Control& c) -> std::string {
         switch (c.Picture) {
-            case brv::form::FormulaPicture::Mean: return "Mean";
-            case brv::form::FormulaPicture::StdDev: return "StdDev";
-            case brv::form::FormulaPicture::ScatterSymbol: return c.Background == brv::clWhite ? "ScatterSymbolWhite" : "ScatterSymbol";
-            case brv::form::FormulaPicture::None: break;
+            case brv::form::FormulaPicture::Mean:
+                return "Mean";
+            case brv::form::FormulaPicture::StdDev:
+                return "StdDev";
+            case brv::form::FormulaPicture::ScatterSymbol:
+                return c.Background == brv::clWhite ? "ScatterSymbolWhite" : "ScatterSymbol";
+            case brv::form::FormulaPicture::None:
+                break;
         }
         return "";
     };

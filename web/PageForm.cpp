@@ -53,8 +53,10 @@ PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartIma
     for (const form::Control& c : form::Controls) {
         if (c.Kind == form::ControlKind::Edit) fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text = FromUtf8(c.Caption);
         if (c.Kind == form::ControlKind::Label)
-            results_.push_back({std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, CaptionWidth(c.Font, c.Caption), !c.Hidden, c.Font}});
-        if (c.Kind == form::ControlKind::Picture) results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
+            results_.push_back(
+                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, CaptionWidth(c.Font, c.Caption), !c.Hidden, c.Font}});
+        if (c.Kind == form::ControlKind::Picture)
+            results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
     }
     checks_.fill(true);
     checksDirty_.fill(true);
@@ -208,9 +210,7 @@ std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }
 
 std::string PageForm::ResultsText() const {
     std::string text;
-    const auto row = [&text](std::string_view name, std::string_view value) {
-        text.append(name).append("\t").append(value).append("\n");
-    };
+    const auto row = [&text](std::string_view name, std::string_view value) { text.append(name).append("\t").append(value).append("\n"); };
     row(FieldName(IdentificationField), OneCell(FieldText(IdentificationField)));
     row("n", std::to_string(state_.SampleSize));
     for (int field = 1; field <= LastSizeField && Enabled(field); ++field)

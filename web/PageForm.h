@@ -14,8 +14,8 @@
 #include "chart/Canvas.h"
 #include "common/CalcState.h"
 #include "common/ResultView.h"
-#include "input/InputFields.h"
 #include "form/Layout.h"
+#include "input/InputFields.h"
 #include "web/CaptionWidth.h"
 
 namespace brv::web {
@@ -50,7 +50,8 @@ public:
     // The field or control Enter moves to from `field`: "Edit5", "BitBtn1".
     std::string NextAfter(int field) const;
     // The batch of an opened file: sample size, sizes, limits, identification.
-    void ApplyBatch(const std::vector<std::string>& sizes, const std::string& lower, const std::string& upper, const std::string& identification);
+    void ApplyBatch(const std::vector<std::string>& sizes, const std::string& lower, const std::string& upper,
+                    const std::string& identification);
 
     bool ResultsShown() const { return resultsShown_; }
     // The results as the window copies them: "name<TAB>value" rows.

@@ -35,13 +35,17 @@ std::string Hex(char32_t c) {
 // A character as a hint shows it: in «», or named when it cannot be seen.
 std::string Shown(char32_t c) {
     switch (c) {
-        case U' ': return "пробіл";
-        case U'\t': return "табуляція";
+        case U' ':
+            return "пробіл";
+        case U'\t':
+            return "табуляція";
         case U'\n':
         case U'\r':
         case U'\u2028':
-        case U'\u2029': return "перенесення рядка";
-        default: break;
+        case U'\u2029':
+            return "перенесення рядка";
+        default:
+            break;
     }
     if (Invisible(c)) return "U+" + Hex(c);
     return "«" + ToUtf8(std::u32string(1, c)) + "»";
@@ -80,9 +84,12 @@ std::string LowerFirst(std::string hint) {
     std::u32string text = FromUtf8(hint);
     if (!text.empty()) {
         char32_t& c = text[0];
-        if (c >= U'A' && c <= U'Z') c += 0x20;
-        else if (c >= U'А' && c <= U'Я') c += 0x20;
-        else if (c == U'І' || c == U'Ї' || c == U'Є') c += 0x50;
+        if (c >= U'A' && c <= U'Z')
+            c += 0x20;
+        else if (c >= U'А' && c <= U'Я')
+            c += 0x20;
+        else if (c == U'І' || c == U'Ї' || c == U'Є')
+            c += 0x50;
     }
     return ToUtf8(text);
 }
@@ -109,12 +116,17 @@ std::string Where(const std::string& file, long line, int cell) {
 // Why a file cannot be read, from the system's error number.
 std::string Reason(int error) {
     switch (error) {
-        case ENOENT: return "такого файлу немає";
+        case ENOENT:
+            return "такого файлу немає";
         case EACCES:
-        case EPERM: return "немає дозволу на читання";
-        case EISDIR: return "це тека, а не файл";
-        case EIO: return "помилка введення-виведення";
-        default: return "системна помилка " + std::to_string(error);
+        case EPERM:
+            return "немає дозволу на читання";
+        case EISDIR:
+            return "це тека, а не файл";
+        case EIO:
+            return "помилка введення-виведення";
+        default:
+            return "системна помилка " + std::to_string(error);
     }
 }
 
@@ -122,7 +134,8 @@ std::string Reason(int error) {
 std::string HexValue(std::int64_t value, int digits) {
     const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (auto v = static_cast<std::uint64_t>(value); v != 0 || static_cast<int>(out.size()) < digits; v >>= 4) out.insert(out.begin(), hex[v & 0xF]);
+    for (auto v = static_cast<std::uint64_t>(value); v != 0 || static_cast<int>(out.size()) < digits; v >>= 4)
+        out.insert(out.begin(), hex[v & 0xF]);
     return "0x" + out;
 }
 
@@ -131,27 +144,35 @@ std::string Said(const files::Notice& n) {
     const int value = static_cast<int>(n.Value);
     switch (n.Kind) {
         case files::Code::RowTooLong:
-        case files::Code::LineTooLong: return "рядок довший за " + Counted(value, "байт", "байти", "байтів");
-        case files::Code::QuotedCellTooLong: return "клітинка в лапках довша за " + Counted(value, "байт", "байти", "байтів");
+        case files::Code::LineTooLong:
+            return "рядок довший за " + Counted(value, "байт", "байти", "байтів");
+        case files::Code::QuotedCellTooLong:
+            return "клітинка в лапках довша за " + Counted(value, "байт", "байти", "байтів");
         case files::Code::QuoteNotClosed:
             if (n.Value == 0) return "лапки, відкриті тут, не закрито до кінця файлу";
             return std::string("лапки, відкриті тут, не закрито до кінця файлу: ") + (n.Value == 1 ? "наступний " : "наступні ") +
                    Counted(value, "рядок", "рядки", "рядків") + (n.Value == 1 ? " потрапив у цю клітинку" : " потрапили в цю клітинку");
-        case files::Code::TextAfterQuote: return "після закривних лапок стоїть текст, тож клітинки не розділити";
-        case files::Code::IdentificationEmpty: return "ідентифікація порожня";
+        case files::Code::TextAfterQuote:
+            return "після закривних лапок стоїть текст, тож клітинки не розділити";
+        case files::Code::IdentificationEmpty:
+            return "ідентифікація порожня";
         case files::Code::SizeCount:
-            return Counted(value, "розмір", "розміри", "розмірів") + "; у партії має бути від " + std::to_string(files::FewestSizes) + " до " +
-                   std::to_string(files::MostSizes) + " розмірів";
-        case files::Code::NotUtf8Byte: return "байт " + HexValue(n.Value, 2) + " не належить до жодного символу UTF-8";
-        case files::Code::NotUtf16Unit: return "код " + HexValue(n.Value, 4) + " — половина пари UTF-16 без другої половини";
-        case files::Code::Utf16CutShort: return "файл уривається посеред символу UTF-16";
+            return Counted(value, "розмір", "розміри", "розмірів") + "; у партії має бути від " + std::to_string(files::FewestSizes) +
+                   " до " + std::to_string(files::MostSizes) + " розмірів";
+        case files::Code::NotUtf8Byte:
+            return "байт " + HexValue(n.Value, 2) + " не належить до жодного символу UTF-8";
+        case files::Code::NotUtf16Unit:
+            return "код " + HexValue(n.Value, 4) + " — половина пари UTF-16 без другої половини";
+        case files::Code::Utf16CutShort:
+            return "файл уривається посеред символу UTF-16";
         case files::Code::MoreNotText:
             return "звідси ще " + Counted(value, "байт не вдалося", "байти не вдалося", "байтів не вдалося") + " прочитати як текст";
         case files::Code::Unreadable:
         case files::Code::ColumnNeedsLimits:
         case files::Code::NotANumber:
         case files::Code::FieldEmpty:
-        case files::Code::NotAccepted: break;  // worded where they arise
+        case files::Code::NotAccepted:
+            break;  // worded where they arise
     }
     return "файл не прочитано";
 }
@@ -164,10 +185,14 @@ long LineOf(const files::Item& item) {
 
 std::string FieldName(int field) {
     switch (field) {
-        case IdentificationField: return "Ідентифікаційні дані користувача";
-        case LowerLimitField: return "Dmin";
-        case UpperLimitField: return "Dmax";
-        default: return "D" + std::to_string(field);
+        case IdentificationField:
+            return "Ідентифікаційні дані користувача";
+        case LowerLimitField:
+            return "Dmin";
+        case UpperLimitField:
+            return "Dmax";
+        default:
+            return "D" + std::to_string(field);
     }
 }
 
@@ -199,7 +224,8 @@ std::vector<std::u32string> PastedLines(std::u32string_view text) {
 }
 
 std::string WhyColumnDoesNotFit(int field, int lines) {
-    const std::string column = "Вставлений у поле D" + std::to_string(field) + " стовпчик має " + Counted(lines, "рядок", "рядки", "рядків");
+    const std::string column =
+        "Вставлений у поле D" + std::to_string(field) + " стовпчик має " + Counted(lines, "рядок", "рядки", "рядків");
     const std::string nothing = ". Нічого не змінено.";
     if (field == 1) {
         // A column in D1 is the whole batch.
@@ -250,8 +276,8 @@ std::string SuggestedFileName(std::string_view identification, std::string_view 
     for (char32_t c : FromUtf8(identification)) {
         const bool space = c == U' ' || (c >= 0x9 && c <= 0xD) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
                            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-        const bool format = c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
-                            c == 0xFEFF;
+        const bool format =
+            c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
         if (space || c < 0x20 || c == 0x7F || format || refused.find(c) != std::u32string::npos) {
             if (!apart) stem += U'_';
             apart = true;
@@ -287,7 +313,8 @@ std::string WhyNotSavable(const Measurements& texts) {
 }
 
 std::string MeasurementsFileText(const Measurements& texts) {
-    std::string header = "Ідентифікація;Dmin;Dmax", row = Cell(texts.Identification) + ";" + Cell(texts.LowerLimit) + ";" + Cell(texts.UpperLimit);
+    std::string header = "Ідентифікація;Dmin;Dmax",
+                row = Cell(texts.Identification) + ";" + Cell(texts.LowerLimit) + ";" + Cell(texts.UpperLimit);
     for (std::size_t k = 0; k < texts.Sizes.size(); ++k) {
         header += ";" + FieldName(static_cast<int>(k) + 1);
         row += ";" + Cell(texts.Sizes[k]);
@@ -305,7 +332,9 @@ bool ReadMeasurements(std::string_view bytes, std::string_view fileName, Measure
         if (std::fclose(copy) != 0 || !written) return why = "Не вдалося прочитати файл «" + file + "».", false;
     }
     files::BatchReader reader;
-    const auto unreadable = [&] { return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + "."; };
+    const auto unreadable = [&] {
+        return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
+    };
     const auto said = [&](const files::Notice& n) { return Where(file, n.Line, n.Cell) + ": " + Said(n) + "."; };
     const auto batchNeeded = "потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами";
     if (!reader.Open(path, {})) {
@@ -350,7 +379,8 @@ bool ReadMeasurements(std::string_view bytes, std::string_view fileName, Measure
     };
     std::vector<Cell> cells{{FieldName(LowerLimitField), &batch.LowerLimit, batch.LowerLimitAt},
                             {FieldName(UpperLimitField), &batch.UpperLimit, batch.UpperLimitAt}};
-    for (std::size_t k = 0; k < batch.Sizes.size(); ++k) cells.push_back({FieldName(static_cast<int>(k) + 1), &batch.Sizes[k], batch.SizesAt[k]});
+    for (std::size_t k = 0; k < batch.Sizes.size(); ++k)
+        cells.push_back({FieldName(static_cast<int>(k) + 1), &batch.Sizes[k], batch.SizesAt[k]});
     for (const Cell& c : cells)
         if (const int position = RuleBreak(*c.Text); position != 0)
             return why = Where(file, c.At.Line, c.At.Cell) + ": " + NotANumber(c.Name, *c.Text, position) + ".", false;

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     static const QRegularExpression named("^(Edit|Label|CheckBox|GroupBox|Image|BitBtn|z)[0-9]+$");
     for (const QWidget* w : form.findChildren<QWidget*>())
         if (named.match(w->objectName()).hasMatch())
-            layout.append(QJsonObject{{"name", w->objectName()}, {"left", w->x()}, {"top", w->y()}, {"width", w->width()}, {"height", w->height()}});
+            layout.append(
+                QJsonObject{{"name", w->objectName()}, {"left", w->x()}, {"top", w->y()}, {"width", w->width()}, {"height", w->height()}});
     out["layout"] = layout;
     // Results are shown when the window lets them be copied.
     bool shown = false;

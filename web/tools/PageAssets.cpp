@@ -25,7 +25,8 @@ std::vector<char32_t> Characters() {
     std::vector<char32_t> list;
     for (char32_t c = 0x20; c < 0x7F; ++c) list.push_back(c);
     for (char32_t c = 0x400; c < 0x460; ++c) list.push_back(c);
-    for (char32_t c : {U'\u00B1', U'\u00AB', U'\u00BB', U'\u0490', U'\u0491', U'\u03B5', U'\u03C9', U'\u2013', U'\u2014', U'\u2212', U'\u221E'})
+    for (char32_t c :
+         {U'\u00B1', U'\u00AB', U'\u00BB', U'\u0490', U'\u0491', U'\u03B5', U'\u03C9', U'\u2013', U'\u2014', U'\u2212', U'\u221E'})
         list.push_back(c);
     std::sort(list.begin(), list.end());
     return list;
@@ -74,9 +75,33 @@ int main(int argc, char** argv) {
     if (!WriteFile(out + "/CaptionAdvances.inc", table)) return 1;
 
     // The window's captions and the kinds of text a calculation puts into them.
-    const char* samples[] = {"D    =", "мм", "= ± 3S", "T = D      - D", "(поле розсіювання)", "max", "min", "D      =", ", мм", "T", "ε",
-                             "виправний брак", "невиправний брак", "придатні деталі", "= 0,700 мм", "= 20,3520 мм", "= 0,17889 мм",
-                             "= 1,07331 мм", "19,6", "-0,0001", "20,35", "21,1", "1000000", "-12345,678", "0,00000001", "25", "z10"};
+    const char* samples[] = {"D    =",
+                             "мм",
+                             "= ± 3S",
+                             "T = D      - D",
+                             "(поле розсіювання)",
+                             "max",
+                             "min",
+                             "D      =",
+                             ", мм",
+                             "T",
+                             "ε",
+                             "виправний брак",
+                             "невиправний брак",
+                             "придатні деталі",
+                             "= 0,700 мм",
+                             "= 20,3520 мм",
+                             "= 0,17889 мм",
+                             "= 1,07331 мм",
+                             "19,6",
+                             "-0,0001",
+                             "20,35",
+                             "21,1",
+                             "1000000",
+                             "-12345,678",
+                             "0,00000001",
+                             "25",
+                             "z10"};
     int wrong = 0;
     for (FontClass size : Sizes)
         for (const char* sample : samples) {
