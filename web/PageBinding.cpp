@@ -184,6 +184,13 @@ EMSCRIPTEN_KEEPALIVE int brv_paste(int field, const char* text) {
     return static_cast<int>(outcome);
 }
 
+// 1 when a pasted column or an opened file was taken back.
+EMSCRIPTEN_KEEPALIVE int brv_undo() {
+    const bool undone = form->Undo();
+    form->Flush();
+    return undone;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* brv_out() { return out.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE const char* brv_next_after(int field) { return Out(form->NextAfter(field)); }

@@ -176,6 +176,7 @@ PageForm::PasteOutcome PageForm::Paste(int field, std::string_view utf8, std::st
     // that does not fit changes nothing: no line is dropped without a word.
     message = WhyColumnDoesNotFit(field, count);
     if (!message.empty()) return PasteOutcome::Done;
+    RememberInputs();
     const int last = field + count - 1;
     if (field == 1)
         SetSampleSize(count);
@@ -199,11 +200,42 @@ std::string PageForm::NextAfter(int field) const {
 void PageForm::ApplyBatch(const std::vector<std::string>& sizes, const std::string& lower, const std::string& upper,
                           const std::string& identification) {
     const int n = static_cast<int>(sizes.size());
+    RememberInputs();
     SetSampleSize(n);
     for (int field = 1; field <= n; ++field) SetText(field, FromUtf8(sizes[static_cast<std::size_t>(field - 1)]));
     SetText(LowerLimitField, FromUtf8(lower));
     SetText(UpperLimitField, FromUtf8(upper));
     SetText(IdentificationField, FromUtf8(identification));
+}
+
+void PageForm::RememberInputs() {
+    constexpr std::size_t UndoSteps = 20;
+    Inputs inputs;
+    for (int field = 1; field <= FieldCount; ++field) {
+        const Field& f = fields_[Slot(field)];
+        inputs.Texts[Slot(field)] = f.Text;
+        inputs.Tips[Slot(field)] = f.Tip;
+        inputs.Colors[Slot(field)] = f.Color;
+    }
+    while (inputs.RowsOn < LastCheck - FirstCheck + 1 && checks_[static_cast<std::size_t>(FirstCheck + inputs.RowsOn)]) ++inputs.RowsOn;
+    if (undo_.size() == UndoSteps) undo_.erase(undo_.begin());
+    undo_.push_back(std::move(inputs));
+}
+
+bool PageForm::Undo() {
+    if (undo_.empty()) return false;
+    const Inputs inputs = std::move(undo_.back());
+    undo_.pop_back();
+    // Rows first: the cascade empties the rows it switches off and paints the fields it touches.
+    SetSampleSize(FirstCheck - 1 + inputs.RowsOn);
+    for (int field = 1; field <= FieldCount; ++field) {
+        if (Enabled(field)) SetText(field, inputs.Texts[Slot(field)]);
+        Field& f = fields_[Slot(field)];
+        f.Color = inputs.Colors[Slot(field)];
+        f.Tip = inputs.Tips[Slot(field)];
+        f.Dirty = true;
+    }
+    return true;
 }
 
 std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }

@@ -53,6 +53,10 @@ public:
     void ApplyBatch(const std::vector<std::string>& sizes, const std::string& lower, const std::string& upper,
                     const std::string& identification);
 
+    // Puts back every field and check box as they were before the last column
+    // pasted or file opened not yet undone; false when there is none.
+    bool Undo();
+
     bool ResultsShown() const { return resultsShown_; }
     // The results as the window copies them: "name<TAB>value" rows.
     std::string ResultsText() const;
@@ -105,6 +109,8 @@ private:
     void ClearResults();
     void SetSampleSize(int n);
     std::string WhyInvalid(int field) const;
+    // The inputs as they are, kept as one step for Undo before a change of many fields.
+    void RememberInputs();
 
     Surface& surface_;
     std::array<Field, FieldCount> fields_;
@@ -114,6 +120,13 @@ private:
     CalcState state_;
     Canvas canvas_;
     bool chartDirty_ = true;
+    struct Inputs {
+        std::array<std::u32string, FieldCount> Texts;
+        std::array<std::string, FieldCount> Tips;
+        std::array<TColor, FieldCount> Colors{};
+        int RowsOn = 0;
+    };
+    std::vector<Inputs> undo_;  // the last step at the back
     bool resultsShown_ = false;
 };
 

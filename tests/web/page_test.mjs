@@ -272,6 +272,15 @@ try {
     await page.keyboard.press("Enter");
     state = await pageState(page);
     assert.deepEqual(state.fields.slice(0, 18).map((f) => f.text), [...column, ""]);
+    // Ctrl+Z in a field not typed in since takes the column back as one step.
+    await page.focus("#Edit3");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+    state = await pageState(page);
+    assert.deepEqual(state.fields.slice(0, 25).map((f) => f.text), (await desktop([]).fields).slice(0, 25).map((f) => f.text));
+    assert.deepEqual(state.checks, Array(10).fill(true));
+    await paste(1, column.join("\r\n") + "\r\n");
     // One line with its break goes in as typed, without the break.
     await page.$eval("#Edit26", (e) => { e.value = ""; e.focus(); });
     await paste(26, "Партія\n9\n");

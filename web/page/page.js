@@ -6,6 +6,7 @@
   const pictures = @PICTURES@;
   const byName = new Map();
   const fields = [];      // Edit1..Edit28 by number
+  const typed = [];       // the field was typed in since the form last set its text
   const checks = [];      // CheckBox16..25 by number
   let core = null;
   let chart = null;       // Image3's 2D context
@@ -15,7 +16,10 @@
   const page = {
     showField(field, text, enabled, argb, tip) {
       const edit = fields[field];
-      if (edit.value !== text) edit.value = text;
+      if (edit.value !== text) {
+        edit.value = text;
+        typed[field] = false;
+      }
       edit.disabled = !enabled;
       edit.style.backgroundColor = cssColor(argb);
       const red = tip !== "";
@@ -152,6 +156,7 @@
   fields.forEach((edit, field) => {
     if (!edit) return;
     edit.addEventListener("input", () => {
+      typed[field] = true;
       call("brv_type", null, ["number", "string"], [field, edit.value]);
       updateCommands();
     });
@@ -170,6 +175,12 @@
       updateCommands();
     });
     edit.addEventListener("keydown", (e) => {
+      // The field's own typing is undone first, then the last column pasted or file opened as one step.
+      if (e.ctrlKey && !e.shiftKey && !e.altKey && e.key.toLowerCase() === "z" && !typed[field]) {
+        e.preventDefault();
+        commands.undo();
+        return;
+      }
       if (e.key !== "Enter" || e.ctrlKey || e.altKey || e.shiftKey || e.metaKey) return;
       e.preventDefault();
       const next = byName.get(call("brv_next_after", "string", ["number"], [field]));
@@ -257,6 +268,10 @@
       if (updateCommands()) chartArea().toBlob((blob) => download(blob, suggested("png")), "image/png");
     },
     print() { if (updateCommands()) window.print(); },
+    undo() {
+      call("brv_undo", "number", [], []);
+      updateCommands();
+    },
   };
   for (const b of commandButtons) b.addEventListener("click", () => commands[b.dataset.command]());
 
@@ -283,11 +298,12 @@
   });
 
   // The window's shortcuts that a page may have.
-  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print" };
+  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print", "C-z": "undo" };
   document.addEventListener("keydown", (e) => {
     if (!e.ctrlKey || e.altKey || e.metaKey || dialog.open) return;
     const command = shortcuts[(e.shiftKey ? "CS-" : "C-") + e.key.toLowerCase()];
-    if (!command) return;
+    // A field decides Ctrl+Z itself: its own typing first.
+    if (!command || (command === "undo" && e.target.type === "text")) return;
     e.preventDefault();
     commands[command]();
   });
