@@ -148,7 +148,7 @@
   const commandButtons = document.querySelectorAll("#Commands button");
   function updateCommands() {
     const shown = call("brv_results_shown", "number", [], []) !== 0;
-    for (const b of commandButtons) if (["copyResults", "saveChart", "print"].includes(b.dataset.command)) b.disabled = !shown;
+    for (const b of commandButtons) if (["copyResults", "copyChart", "saveChart", "print"].includes(b.dataset.command)) b.disabled = !shown;
     return shown;
   }
 
@@ -264,6 +264,13 @@
     copyResults() {
       if (updateCommands()) copyText(call("brv_results_text", "string", [], []));
     },
+    copyChart() {
+      if (!updateCommands()) return;
+      chartArea().toBlob((blob) => {
+        navigator.clipboard.write([new ClipboardItem({ "image/png": blob })])
+          .catch(() => showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S)."));
+      }, "image/png");
+    },
     saveChart() {
       if (updateCommands()) chartArea().toBlob((blob) => download(blob, suggested("png")), "image/png");
     },
@@ -298,7 +305,7 @@
   });
 
   // The window's shortcuts that a page may have.
-  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print", "C-z": "undo" };
+  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print", "CS-c": "copyChart", "C-z": "undo" };
   document.addEventListener("keydown", (e) => {
     if (!e.ctrlKey || e.altKey || e.metaKey || dialog.open) return;
     const command = shortcuts[(e.shiftKey ? "CS-" : "C-") + e.key.toLowerCase()];
