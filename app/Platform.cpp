@@ -63,7 +63,8 @@ void SetUpApplication(QApplication& app) {
     app.setFont(LayoutFont(FontClass::Small));
 }
 
-TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent) : QLabel(parent), size_(size) {
+TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent)
+    : QLabel(parent), size_(size) {
     // The window's font and colours are the application's: set only what differs,
     // since every font or palette change is costly with a hundred labels.
     if (size != FontClass::Small) setFont(LayoutFont(size));
@@ -114,7 +115,9 @@ void TEdit::SetColor(TColor color) {
     setPalette(p);
 }
 
-TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) { setAccessibleName(caption); }
+TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {
+    setAccessibleName(caption);
+}
 
 namespace {
 // The caption's background starts this far in from the box's left edge and

@@ -62,8 +62,7 @@ QString ResultsText(const MeasurementTexts& inputs, const CalcState& state, cons
 
     const std::string sep = separator.toStdString();
     const Capability capability = ComputeCapability(state);
-    for (const TextRow& r : CapabilityRows(capability, sep))
-        row(QString::fromUtf8(r.Name.data(), static_cast<qsizetype>(r.Name.size())), QString::fromStdString(r.Value));
+    for (const TextRow& r : CapabilityRows(capability, sep)) row(QString::fromUtf8(r.Name.data(), static_cast<qsizetype>(r.Name.size())), QString::fromStdString(r.Value));
     row(QStringLiteral("Висновок"), QString::fromStdString(VerdictLine(capability, sep)));
     return text;
 }
