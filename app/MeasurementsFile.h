@@ -1,7 +1,7 @@
 #pragma once
 // One batch of the window's fields in brv-report's row format,
-// identification;Dmin;Dmax;D1;...;Dn: read through brv-report's reader and
-// the window's number rule, and written so that reading it gives the same
+// identification;Dmin;Dmax;D1;...;Dn: read through the batch file reader
+// (files/) and the window's number rule, and written so that reading it gives the same
 // fields again.
 #include <QByteArray>
 #include <QString>
@@ -17,10 +17,12 @@ struct MeasurementTexts {
     bool operator==(const MeasurementTexts&) const = default;
 };
 
-// The one batch of the file at `path`, or a message that says what is wrong
-// and where (line and cell): the file cannot be read, the reader refuses
-// it, it holds no batch or more than one, or a number cell is not a number
-// by the window's rule. Line breaks in the identification become blanks.
+// The one batch of the file at `path`, or a message in Ukrainian that says
+// what is wrong and where (line and cell): the file cannot be read, the
+// reader refuses it or could read it only by replacing a byte that is not
+// UTF-8, it holds no batch or more than one, or a number cell is not a
+// number by the window's rule. Line breaks in the identification become
+// blanks.
 std::variant<MeasurementTexts, QString> ReadMeasurements(const QString& path);
 
 // Why the texts cannot be saved so that they open again (an empty

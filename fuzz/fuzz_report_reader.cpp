@@ -4,9 +4,9 @@
 // 4096 bytes so that small inputs reach it). The reader must not crash or
 // hang, and:
 //  - opening fails only for a column of sizes without --dmin/--dmax;
-//  - there are at most as many items as lines + 1, and every refusal names a
-//    line between 1 and the number of lines + 1, a cell >= 0 and a one-line
-//    UTF-8 message;
+//  - there are at most as many batches and refusals as lines + 1, and every
+//    refusal or warning names a line between 1 and the number of lines + 1,
+//    a cell >= 0 and a one-line UTF-8 message;
 //  - every batch has 15..25 sizes, each with its place, a non-empty
 //    identification, UTF-8 texts, places on the file's lines, and row numbers
 //    that count up;
@@ -22,15 +22,18 @@
 
 #include "FuzzSupport.h"
 #include "common/FloatError.h"
+#include "files/BatchFields.h"
+#include "files/BatchReader.h"
+#include "files/TextEncoding.h"
 #include "input/ReadInputs.h"
-#include "report/BatchFields.h"
-#include "report/BatchReader.h"
-#include "report/TextEncoding.h"
+#include "report/Messages.h"
 
 namespace {
 
 using namespace brv;
-using namespace brv::report;
+using namespace brv::files;
+using brv::report::MessageLine;
+using brv::report::NoticeText;
 
 bool IsUtf8(const std::string& text) {
     Utf8Check check;
@@ -72,9 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BRV_FUZZ_CHECK(fd >= 0, "memfd_create");
     BRV_FUZZ_CHECK(::ftruncate(fd, 0) == 0 && ::pwrite(fd, bytes, length, 0) == static_cast<ssize_t>(length), "writing the file");
 
+    // Lines end at LF, CR LF or a lone CR; UTF-16 text has at most half as many.
     long lines = 0;
-    for (std::size_t i = 0; i < length; ++i) lines += bytes[i] == '\n';
-    if (length > 0 && bytes[length - 1] != '\n') ++lines;
+    for (std::size_t i = 0; i < length; ++i) lines += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == length || bytes[i + 1] != '\n'));
+    if (length > 0 && bytes[length - 1] != '\n' && bytes[length - 1] != '\r') ++lines;
+    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        lines = static_cast<long>(length);
 
     ColumnOptions column;
     if (mode & 1) {
@@ -87,22 +93,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The input for a failure report, made only when one is due.
     const auto input = [&] { return Printable(bytes, length); };
-    std::string error;
-    if (!reader.Open(path, column, error)) {
-        BRV_FUZZ_CHECK(reader.failure() == Failure::Usage && !(mode & 1) && reader.form() == Form::Column, input() + "\n" + error);
+    if (!reader.Open(path, column)) {
+        BRV_FUZZ_CHECK(reader.failure() == Failure::Usage && !(mode & 1) && reader.form() == Form::Column,
+                       input() + "\n" + MessageLine(reader.error()));
         return 0;
     }
 
-    std::variant<BatchInput, Refusal> item;
-    long items = 0, lastRow = 0;
+    Item item;
+    long items = 0, lastRow = 0, lastWarningLine = 0;
     const auto onALine = [lines](long line) { return line >= 1 && line <= lines; };
     while (reader.Next(item)) {
+        if (const auto* warning = std::get_if<Warning>(&item)) {
+            const std::string text = MessageLine(*warning);
+            BRV_FUZZ_CHECK(IsWarning(warning->Kind) && warning->Line >= std::max(lastWarningLine, 1L) && warning->Line <= lines + 1,
+                           input() + "\n" + text);
+            BRV_FUZZ_CHECK(OneLine(NoticeText(*warning)), input() + "\n" + text);
+            lastWarningLine = warning->Line;
+            continue;
+        }
         ++items;
         BRV_FUZZ_CHECK(items <= lines + 1, input() + "\nmore items than lines");
         if (const auto* refusal = std::get_if<Refusal>(&item)) {
-            const std::string text = refusal->Text();
+            const std::string text = MessageLine(*refusal);
             BRV_FUZZ_CHECK(refusal->Line >= 1 && refusal->Line <= lines + 1 && refusal->Cell >= 0, input() + "\n" + text);
-            BRV_FUZZ_CHECK(!refusal->Message.empty() && OneLine(refusal->Message), input() + "\n" + text);
+            BRV_FUZZ_CHECK(!IsWarning(refusal->Kind) && OneLine(NoticeText(*refusal)), input() + "\n" + text);
             continue;
         }
         const BatchInput& batch = std::get<BatchInput>(item);
@@ -128,9 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<Refusal> refusal = GateRefusal(fields, state.ParseCodes);
         BRV_FUZZ_CHECK(passed == !refusal.has_value(), input());
         if (refusal) {
-            BRV_FUZZ_CHECK(onALine(refusal->Line) && refusal->Cell >= 0 && OneLine(refusal->Message), input() + "\n" + refusal->Text());
+            BRV_FUZZ_CHECK(onALine(refusal->Line) && refusal->Cell >= 0 && OneLine(NoticeText(*refusal)),
+                           input() + "\n" + MessageLine(*refusal));
         }
     }
-    BRV_FUZZ_CHECK(reader.failure() == Failure::None, input() + "\n" + reader.error());
+    BRV_FUZZ_CHECK(reader.failure() == Failure::None, input() + "\n" + MessageLine(reader.error()));
     return 0;
 }

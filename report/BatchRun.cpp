@@ -5,6 +5,7 @@
 #include "common/FloatError.h"
 #include "input/ReadInputs.h"
 #include "report/DecimalText.h"
+#include "report/Messages.h"
 
 namespace brv::report {
 namespace {
@@ -127,7 +128,13 @@ const BatchOutcome& BatchRunner::Run(const BatchInput& batch) {
     if (!passed) {
         outcome_.Result = BatchOutcome::Kind::Refused;
         outcome_.Refused = GateRefusal(fields, outcome_.State.ParseCodes);
-        if (!outcome_.Refused) outcome_.Refused = Refusal{batch.File, batch.Line, 0, "the batch was not accepted"};
+        if (!outcome_.Refused) {
+            Refusal refusal;
+            refusal.Kind = files::Code::NotAccepted;
+            refusal.File = batch.File;
+            refusal.Line = batch.Line;
+            outcome_.Refused = std::move(refusal);
+        }
         return outcome_;
     }
     outcome_.Figures = ComputeCapability(outcome_.State);
@@ -135,12 +142,14 @@ const BatchOutcome& BatchRunner::Run(const BatchInput& batch) {
 }
 
 std::string ProblemLine(const BatchInput& batch, const BatchOutcome& outcome) {
-    if (outcome.Result == BatchOutcome::Kind::Refused) return outcome.Refused->Text();
+    if (outcome.Result == BatchOutcome::Kind::Refused) return MessageLine(*outcome.Refused);
     if (outcome.Result != BatchOutcome::Kind::Faulted) return {};
     if (outcome.FaultField) {
-        Refusal where{batch.File, outcome.FaultField->Line, outcome.FaultField->Cell, outcome.FaultFieldName};
-        where.Message.append(": ").append(outcome.Fault).append(" while reading its value");
-        return where.Text();
+        std::string line = batch.File;
+        line.append(":").append(DecimalText(outcome.FaultField->Line));
+        if (outcome.FaultField->Cell != 0) line.append(":").append(DecimalText(outcome.FaultField->Cell));
+        line.append(": ").append(outcome.FaultFieldName).append(": ").append(outcome.Fault).append(" while reading its value");
+        return line;
     }
     std::string line = batch.File;
     line.append(":").append(DecimalText(batch.Line)).append(": ").append(outcome.Fault);

@@ -13,11 +13,16 @@
 #include "chart/Canvas.h"
 #include "common/CalcState.h"
 #include "common/ResultView.h"
-#include "report/Batch.h"
-#include "report/BatchFields.h"
+#include "files/Batch.h"
+#include "files/BatchFields.h"
 #include "stats/Capability.h"
 
 namespace brv::report {
+
+using files::BatchFields;
+using files::BatchInput;
+using files::Location;
+using files::Refusal;
 
 // The result labels in the order the window shows them: T, mean, S, 6S.
 inline constexpr std::array<std::string_view, 4> ResultLabels{"Label95", "Label79", "Label80", "Label81"};

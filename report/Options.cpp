@@ -17,7 +17,9 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "          or a tab and quoted as spreadsheets quote them; a first row without a number for Dmin is a\n"
         "          header; lines starting with # are comments\n"
         "  column  one size per line; give --dmin and --dmax (and --id, else the file's name)\n"
-        "Numbers take a comma or a point. A file that is not UTF-8 is read as Windows-1251.\n"
+        "A first line without a separator above the rows (a title) or a sep=; line is skipped.\n"
+        "Numbers take a comma or a point. Text is UTF-8 (a byte that is not is replaced and named in a\n"
+        "warning), UTF-16 with a byte-order mark, or Windows-1251 when its first non-ASCII bytes are no UTF-8.\n"
         "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
         "that cannot be read or written.");
     std::string format = "text";

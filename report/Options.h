@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/Batch.h"
+#include "files/Batch.h"
 #include "report/Writers.h"
 
 namespace brv::report {
@@ -14,7 +14,7 @@ struct Options {
     Format OutputFormat = Format::Text;
     std::optional<std::string> PngDirectory;
     std::optional<std::string> PdfFile;
-    ColumnOptions Column;
+    files::ColumnOptions Column;
     bool Quiet = false;  // no progress line
 };
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/Batch.h"
+#include "files/Batch.h"
 #include "report/BatchRun.h"
 
 namespace brv::report {

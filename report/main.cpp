@@ -15,6 +15,7 @@
 
 #include "chart/Canvas.h"
 #include "common/SaveFile.h"
+#include "files/BatchReader.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
 #include "render/ChartPng.h"
@@ -23,9 +24,9 @@
 #include "render/Fonts.h"
 #include "render/ReportContent.h"
 #include "render/ReportPdf.h"
-#include "report/BatchReader.h"
 #include "report/BatchRun.h"
 #include "report/DecimalText.h"
+#include "report/Messages.h"
 #include "report/Options.h"
 #include "report/Progress.h"
 #include "report/Writers.h"
@@ -53,30 +54,24 @@ std::vector<std::pair<std::string, int>> ZoneCaptionWidths() {
     return widths;
 }
 
-// Batches in the files, for the progress line's total; 0 when a file can't be counted.
-long CountBatches(const Options& options) {
-    long total = 0;
-    for (const std::string& path : options.Files) {
-        if (path == "-") return 0;
-        BatchReader reader;
-        std::string error;
-        if (!reader.Open(path, options.Column, error)) continue;
-        std::variant<BatchInput, Refusal> item;
-        while (reader.Next(item)) ++total;
-    }
-    return total;
+// The progress line on the terminal, if any: erased before anything else is printed.
+Progress* progressLine = nullptr;
+
+void ClearProgress() {
+    if (progressLine) progressLine->Clear();
 }
 
 // Standard output, written in large pieces. The first failure is kept: a
 // later piece that goes through does not make the output whole again.
 class Output {
 public:
-    explicit Output(std::FILE* file) : file_(file) { buffer_.reserve(1 << 17); }
+    explicit Output(std::FILE* file) : file_(file), terminal_(isatty(fileno(file)) != 0) { buffer_.reserve(1 << 17); }
     std::string& Buffer() { return buffer_; }
     void FlushIfFull() {
         if (buffer_.size() >= (1 << 16)) Flush();
     }
     bool Flush() {
+        if (terminal_ && !buffer_.empty()) ClearProgress();  // the progress line may be on the same terminal
         errno = 0;
         if (!failure_ && (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0))
             failure_ = errno != 0 ? errno : EIO;
@@ -88,6 +83,7 @@ public:
 
 private:
     std::FILE* file_;
+    bool terminal_;
     std::string buffer_;
     int failure_ = 0;
 };
@@ -97,6 +93,7 @@ private:
 void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg || type == QtCriticalMsg) {
         const QByteArray text = message.toLocal8Bit();
+        ClearProgress();
         std::fputs("brv-report: ", stderr);
         std::fputs(text.constData(), stderr);
         std::fputs("\n", stderr);
@@ -104,6 +101,7 @@ void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& mess
 }
 
 void Complain(const std::string& line) {
+    ClearProgress();
     std::string text = line;
     text += '\n';
     std::fputs(text.c_str(), stderr);
@@ -192,26 +190,36 @@ int main(int argc, char** argv) {
     Output out(stdout);
     const std::unique_ptr<OutputWriter> writer = MakeWriter(options.OutputFormat, separator);
     writer->Begin(out.Buffer());
+    // Every input is read once, as it comes: the progress knows a file's
+    // length only when the file system tells it (a regular file).
     std::FILE* terminal = !options.Quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
-    Progress progress(terminal, terminal ? CountBatches(options) : 0);
+    Progress progress(terminal, static_cast<int>(options.Files.size()));
+    progressLine = &progress;
 
     int status = AllDone;
+    int fileIndex = 0;
     for (const std::string& path : options.Files) {
-        BatchReader reader;
-        std::string error;
-        if (!reader.Open(path, options.Column, error)) {
+        ++fileIndex;
+        files::BatchReader reader;
+        if (!reader.Open(path, options.Column)) {
             out.Flush();
-            Complain(error);
+            Complain(MessageLine(reader.error()));
             status = BadUsage;
             continue;
         }
-        std::variant<BatchInput, Refusal> item;
+        progress.StartFile(fileIndex, reader.Size());
+        files::Item item;
         while (reader.Next(item)) {
-            progress.Step();
+            if (const auto* warning = std::get_if<files::Warning>(&item)) {
+                out.Flush();
+                Complain(MessageLine(*warning));
+                continue;
+            }
+            progress.Step(reader.BytesRead());
             ++number;
             if (const auto* refusal = std::get_if<Refusal>(&item)) {
                 out.Flush();
-                Complain(refusal->Text());
+                Complain(MessageLine(*refusal));
                 status = std::max<int>(status, SomeRefused);
                 continue;
             }
@@ -248,9 +256,9 @@ int main(int argc, char** argv) {
                 reporting = false;
             }
         }
-        if (reader.failure() == Failure::Unreadable) {
+        if (reader.failure() == files::Failure::Unreadable) {
             out.Flush();
-            Complain(reader.error());
+            Complain(MessageLine(reader.error()));
             status = BadUsage;
         }
     }

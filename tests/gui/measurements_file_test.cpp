@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -39,6 +40,19 @@ QStringList Snapshot(const TForm1& w) {
     lines << QString("chart %1 white pixels").arg(white);
     lines << QString("copy entries %1").arg(w.findChild<QAction*>("CopyResultsAction")->isEnabled() ? "on" : "off");
     return lines;
+}
+
+// Latin words of a message other than the texts it quotes, the fields' names,
+// the row format and the encodings' names: each one is English left in a
+// Ukrainian message.
+QString LatinWords(QString message) {
+    static const QRegularExpression allowed(
+        "«[^»]*»|ідентифікація;Dmin;Dmax;D1;…;Dn|\\bDmin\\b|\\bDmax\\b|\\bD[0-9]+\\b|UTF-(8|16)|0x[0-9A-F]+");
+    static const QRegularExpression latin("[A-Za-z]+");
+    message.remove(allowed);
+    QStringList words;
+    for (auto match = latin.globalMatch(message); match.hasNext();) words << match.next().captured();
+    return words.join(' ');
 }
 
 class MeasurementsTest : public GuiTest {
@@ -211,13 +225,24 @@ TEST_F(MeasurementsTest, ABadFileChangesNothingAndSaysWhatAndWhere) {
         {"size not a number", badSize, {"рядок 1, клітинка 5", "D2 «20,0a»", "символ 5 («a») — не число"}},
         {"Dmin not a number after a header", header + badDmin, {"рядок 2, клітинка 2", "Dmin «19.9.0»", "символ 5 («.»)"}},
         {"empty size cell", emptySize, {"рядок 1, клітинка 7", "D4 «»", "поле порожнє"}},
-        {"14 sizes", Row("id", 14), {"рядок 1, клітинка 18", "14 sizes"}},
-        {"26 sizes", Row("id", 26), {"рядок 1, клітинка 29", "26 sizes"}},
-        {"empty identification", Row("", 20), {"рядок 1, клітинка 1", "identification is empty"}},
+        {"3 sizes", Row("id", 3), {"Файл «bad.csv», рядок 1, клітинка 7: 3 розміри; у партії має бути від 15 до 25 розмірів."}},
+        {"14 sizes", Row("id", 14), {"рядок 1, клітинка 18: 14 розмірів;"}},
+        {"26 sizes", Row("id", 26), {"рядок 1, клітинка 29: 26 розмірів;"}},
+        {"21 sizes", Row("id", 21) + ";20,99;20,98;20,97;20,96;20,95", {"рядок 1, клітинка 29: 26 розмірів;"}},
+        {"empty identification", Row("", 20), {"рядок 1, клітинка 1: ідентифікація порожня."}},
+        {"text after a closing quote", "\"id\"x;" + Row("", 20).mid(1), {"рядок 1, клітинка 1: після закривних лапок стоїть текст"}},
+        {"a byte that is not UTF-8",
+         "# Партія\n" + Row("Партія \xB9"
+                            "1",
+                            20),
+         {"рядок 2: байт 0xB9 не належить до жодного символу UTF-8. Файл не відкрито"}},
         {"two batches", Row("a", 20) + "\n# next\n" + Row("b", 20) + "\n", {"більше однієї партії (рядки 1 і 3)"}},
         {"no batch", header + "# nothing measured yet\n", {"немає жодної партії"}},
         {"a column of sizes", "20,1\n20,2\n20,3\n", {"стовпець розмірів"}},
-        {"a quote left open", "\"id;19,9;20,4\n", {"рядок 1, клітинка 1", "not closed"}},
+        {"a quote left open", "\"id;19,9;20,4\n", {"рядок 1, клітинка 1: лапки, відкриті тут, не закрито до кінця файлу."}},
+        {"a quote left open over the next rows",
+         "\"id;19,9;20,4\n" + Row("b", 20) + "\n" + Row("c", 20) + "\n",
+         {"рядок 1, клітинка 1: лапки, відкриті тут, не закрито до кінця файлу: наступні 2 рядки потрапили в цю клітинку."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -231,11 +256,15 @@ TEST_F(MeasurementsTest, ABadFileChangesNothingAndSaysWhatAndWhere) {
         for (const QString& part : c.Says)
             EXPECT_TRUE(messages[0].contains(part)) << messages[0].toStdString() << "\nlacks: " << part.toStdString();
         EXPECT_TRUE(messages[0].contains("«bad.csv»")) << messages[0].toStdString();
+        EXPECT_EQ(LatinWords(messages[0]), QString()) << messages[0].toStdString();
     }
-    SetUp();
-    EXPECT_FALSE(form->Commands().OpenMeasurementsFile(dir.filePath("missing.csv")));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("«missing.csv»: No such file or directory")) << messages[0].toStdString();
+    for (const auto& [path, says] : {std::pair{dir.filePath("missing.csv"), QString("«missing.csv»: такого файлу немає.")},
+                                     std::pair{dir.path(), QString("«") + QFileInfo(dir.path()).fileName() + "»: це тека, а не файл."}}) {
+        SetUp();
+        EXPECT_FALSE(form->Commands().OpenMeasurementsFile(path));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(says)) << messages[0].toStdString();
+    }
 }
 
 TEST_F(MeasurementsTest, OpensWhatSpreadsheetsWrite) {

@@ -12,6 +12,7 @@ import os
 import resource
 import signal
 import stat
+import pty
 import subprocess
 import sys
 import tempfile
@@ -424,6 +425,100 @@ def check_saves(program):
     return problems
 
 
+def run_on_terminal(argv, cwd, stdin=None, keep_stdout=True):
+    """Runs with standard error on a terminal (a pty), as from a shell; gives the status, stdout and what the terminal got."""
+    env = dict(os.environ)
+    env.update({"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"})
+    env.pop("DISPLAY", None)
+    master, slave = pty.openpty()
+    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
+                            stdout=subprocess.PIPE if keep_stdout else subprocess.DEVNULL, stderr=slave)
+    os.close(slave)
+    received = []
+
+    def drain():  # the terminal must be read while the program writes to it
+        while True:
+            try:
+                data = os.read(master, 4096)
+            except OSError:
+                break
+            if not data:
+                break
+            received.append(data)
+
+    reader = threading.Thread(target=drain)
+    reader.start()
+    try:
+        out, _ = proc.communicate(input=stdin, timeout=60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, _ = proc.communicate()
+        out = b"(killed after 60 s) " + (out or b"")
+    reader.join(10)
+    os.close(master)
+    return proc.returncode, (out or b"").decode(), b"".join(received).replace(b"\r\n", b"\n").decode()
+
+
+def check_inputs_read_once(program):
+    """Pipes, /dev/stdin, process substitution and a FIFO are read once, with standard error on a terminal."""
+    problems = []
+    data = (row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n").encode()
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "b.csv"), "wb") as f:
+            f.write(data)
+        fifo = os.path.join(tmp, "fifo")
+        os.mkfifo(fifo)
+
+        def feed_fifo():
+            with open(fifo, "wb") as f:
+                f.write(data)
+
+        runs = [
+            ("a pipe as /dev/stdin", [program, "/dev/stdin"], data, None),
+            ("a pipe as -", [program, "-"], data, None),
+            ("process substitution", ["bash", "-c", 'exec "$0" <(cat b.csv)', program], None, None),
+            ("a named FIFO", [program, "fifo"], None, feed_fifo),
+            ("a regular file", [program, "b.csv"], None, None),
+        ]
+        for name, argv, stdin, writer in runs:
+            feeder = threading.Thread(target=writer) if writer else None
+            if feeder:
+                feeder.start()
+            status, out, terminal = run_on_terminal(argv, tmp, stdin)
+            if feeder:
+                feeder.join(10)
+            if status != 0 or BLOCK_25[6] not in out.splitlines() or terminal:
+                problems.append(f"{name}: exit status {status}, stdout {out[:300]!r}, terminal {terminal!r}")
+    return problems
+
+
+def check_progress(program):
+    """The progress line gives a percentage for a regular file only, and is erased before a message."""
+    problems = []
+    rows = 600000  # several seconds: the line shows only after the first one
+    body = "".join(row("p" + str(k), "20,00", "20,70", DEFAULT_15) + "\n" for k in range(rows))
+    body += row("", "20,00", "20,70", DEFAULT_15) + "\n"
+    message = f"big.csv:{rows + 1}:1: the identification is empty"
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "big.csv"), "w") as f:
+            f.write(body)
+        for name, argv, stdin, percent in [("a regular file", [program, "big.csv"], None, True),
+                                           ("standard input", [program, "-"], body.encode(), False)]:
+            status, _, terminal = run_on_terminal(argv, tmp, stdin, keep_stdout=False)
+            expected = message if percent else message.replace("big.csv", "-")
+            shown = [part for part in terminal.split("\r") if part.startswith("brv-report: ")]
+            if status != 1:
+                problems.append(f"progress, {name}: exit status {status}")
+            if not shown:
+                problems.append(f"progress, {name}: no progress line on the terminal: {terminal[:200]!r}")
+            elif any(("%" in part) != percent for part in shown):
+                problems.append(f"progress, {name}: {shown[-1]!r}, a percentage expected: {percent}")
+            # Each showing is erased before the message; the terminal ends with the message alone on its line.
+            if not terminal.endswith("\r\x1b[K" + expected + "\n"):
+                problems.append(f"progress, {name}: the terminal ends {terminal[-160:]!r}")
+    return problems
+
+
 def main(argv):
     program = os.path.abspath(argv[1])
     problems = []
@@ -432,6 +527,8 @@ def main(argv):
     problems += check_formats(program)
     problems += check_charts_and_report(program)
     problems += check_saves(program)
+    problems += check_inputs_read_once(program)
+    problems += check_progress(program)
     for p in problems:
         print("FAIL " + p)
     print(f"{len(CASES)} cases and the formats checked; {len(problems)} problems")

@@ -1,7 +1,8 @@
-// The batch file reader of brv-report: small files as users have them, read
-// batch by batch, with the texts and places of every cell or the exact
-// refusal; standard input, unreadable paths; the encodings; and a batch
-// handed to the window's own reading, turned into a refusal when it fails.
+// The batch file reader: small files as users have them, read batch by
+// batch, with the texts and places of every cell or the exact refusal or
+// warning (as brv-report words them); standard input, unreadable paths; the
+// encodings; and a batch handed to the window's own reading, turned into a
+// refusal when it fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -23,13 +24,16 @@
 
 #include "Fakes.h"
 #include "common/CalcState.h"
+#include "files/BatchFields.h"
+#include "files/BatchReader.h"
+#include "files/TextEncoding.h"
 #include "input/ReadInputs.h"
-#include "report/BatchFields.h"
-#include "report/BatchReader.h"
-#include "report/TextEncoding.h"
+#include "report/Messages.h"
 
-namespace brv::report {
+namespace brv::files {
 namespace {
+
+using report::MessageLine;
 
 using test::CaseName;
 
@@ -75,12 +79,14 @@ std::string RowBatch(long row, long line, const std::string& id, int n) {
 // Every item of an opened reader, through one reused item as a program would.
 std::vector<std::string> ReadItems(BatchReader& reader) {
     std::vector<std::string> items;
-    std::variant<BatchInput, Refusal> item;
+    Item item;
     while (reader.Next(item)) {
         if (const auto* batch = std::get_if<BatchInput>(&item))
             items.push_back(Describe(*batch));
+        else if (const auto* refusal = std::get_if<Refusal>(&item))
+            items.push_back(MessageLine(*refusal));
         else
-            items.push_back(std::get<Refusal>(item).Text());
+            items.push_back("warning " + MessageLine(std::get<Warning>(item)));
         if (items.size() > 100) break;
     }
     return items;
@@ -125,11 +131,10 @@ TEST_P(ReadFile, GivesBatchesAndRefusals) {
     const FileCase& c = GetParam();
     Write("batches.csv", c.Bytes);
     BatchReader reader(c.RowLimit);
-    std::string error;
-    ASSERT_TRUE(reader.Open("batches.csv", c.Column, error)) << error;
+    ASSERT_TRUE(reader.Open("batches.csv", c.Column)) << MessageLine(reader.error());
     EXPECT_EQ(reader.form(), c.ExpectedForm);
-    EXPECT_EQ(reader.encoding(), c.ExpectedEncoding);
     EXPECT_EQ(ReadItems(reader), c.Expected);
+    EXPECT_EQ(reader.encoding(), c.ExpectedEncoding);
     EXPECT_EQ(reader.failure(), Failure::None);
 }
 
@@ -148,6 +153,27 @@ std::string ColumnBatch(long first, const std::string& id, int n) {
     const std::vector<std::string> sizes = SizeTexts(n);
     for (int k = 0; k < n; ++k) cells.push_back(sizes[static_cast<std::size_t>(k)] + "@" + std::to_string(first + k) + ":1");
     return "#1 line " + l + ": " + Join(cells, " | ");
+}
+
+// The text in UTF-16 with its byte-order mark.
+std::string Utf16(const std::string& utf8, bool littleEndian) {
+    std::u32string characters;
+    DecodeUtf8(utf8, characters);
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    const auto put = [&](char32_t unit) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        out += littleEndian ? low : high;
+        out += littleEndian ? high : low;
+    };
+    for (const char32_t c : characters) {
+        if (c < 0x10000) {
+            put(c);
+        } else {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
 }
 
 // A row whose identification pads it to exactly `bytes` bytes.
@@ -204,9 +230,14 @@ const FileCase kFileCases[] = {
      Row("A", 15) + "\n" + Row("", 15) + "\n" + Row("\"\"", 15) + "\n" + Row(" ", 15) + "\n",
      {RowBatch(1, 1, "A", 15), "batches.csv:2:1: the identification is empty", "batches.csv:3:1: the identification is empty",
       RowBatch(4, 4, " ", 15)}},
+    // A quote that never closes takes in the rest of the file: the message says from where and how much.
     {"UnterminatedQuote",
-     Row("A", 15) + "\n" + Row("B", 15) + ";\"20,16\n" + Row("C", 15) + "\n",
-     {RowBatch(1, 1, "A", 15), "batches.csv:2:19: the quoted cell is not closed by the end of the file"}},
+     Row("A", 15) + "\n" + Row("B", 15) + ";\"20,16\n" + Row("C", 15) + "\n" + Row("D", 15),
+     {RowBatch(1, 1, "A", 15),
+      "batches.csv:2:19: the quoted cell is not closed by the end of the file; the 2 lines after it went into the cell and are not read"}},
+    {"UnterminatedQuoteOpenedOnTheRowsSecondLine",
+     "A;\"1\n2\";\"20,70\n\n" + Row("C", 15) + "\n",
+     {"batches.csv:2:3: the quoted cell is not closed by the end of the file; the 2 lines after it went into the cell and are not read"}},
     {"TextAfterAClosingQuote",
      "\"A\"x;" + Row("", 15).substr(1) + "\n" + Row("B", 15) + "\n",
      {"batches.csv:1:1: text after a closing quote: cells cannot be told apart", RowBatch(2, 2, "B", 15)}},
@@ -223,13 +254,69 @@ const FileCase kFileCases[] = {
      Form::Rows,
      Encoding::Utf8,
      Row("A", 15).size()},
-    {"QuoteNotClosedWithinTheLimit",
-     "\"A;" + Row("B", 15) + "\n" + Row("C", 15) + "\n" + Row("D", 15) + "\n",
-     {"batches.csv:1:1: the quoted cell is not closed within 200 bytes", RowBatch(2, 3, "D", 15)},
+    // Past the limit a quoted cell is followed to its closing quote, never restarted inside.
+    {"LongQuotedCellThenGoodRows",
+     Row("A", 15) + "\n\"" + std::string(150, 'x') + ";\n\"\";" + std::string(150, 'y') + "\";20,00;20,70\n" + Row("B", 15) + "\n" +
+         Row("C", 15) + "\n",
+     {RowBatch(1, 1, "A", 15), "batches.csv:2:1: the quoted cell is longer than 200 bytes; its row is skipped", RowBatch(3, 4, "B", 15),
+      RowBatch(4, 5, "C", 15)},
      {},
      Form::Rows,
      Encoding::Utf8,
      200},
+    {"LongRowWithAQuotedLineBreakIsSkippedWhole",
+     Row("A", 15) + "\n" + std::string(250, 'x') + ";\"1\n2\";20,00\n" + Row("B", 15) + "\n",
+     {RowBatch(1, 1, "A", 15), "batches.csv:2:1: the row is longer than 200 bytes", RowBatch(3, 4, "B", 15)},
+     {},
+     Form::Rows,
+     Encoding::Utf8,
+     200},
+    {"QuoteNeverClosedPastTheLimit",
+     "\"A;" + Row("B", 15) + "\n" + Row("C", 15) + "\n" + Row("D", 15) + "\n",
+     {"batches.csv:1:1: the quoted cell is not closed by the end of the file; the 2 lines after it went into the cell and are not read"},
+     {},
+     Form::Rows,
+     Encoding::Utf8,
+     200},
+
+    // Encodings: UTF-16 by its byte-order mark; UTF-8 with a few bad bytes stays UTF-8, each bad byte named.
+    {"Utf16LittleEndian",
+     Utf16(Header + "\r\n" + Row(Id + " \U0001D507", 15) + "\r\n", true),
+     {RowBatch(1, 2, Id + " \U0001D507", 15)},
+     {},
+     Form::Rows,
+     Encoding::Utf16LE},
+    {"Utf16BigEndianTabs",
+     Utf16(Row(Id, 15, "\t") + "\n" + Row("B", 15, "\t"), false),
+     {RowBatch(1, 1, Id, 15), RowBatch(2, 2, "B", 15)},
+     {},
+     Form::Rows,
+     Encoding::Utf16BE},
+    {"Utf16LoneSurrogateAndOddEnd",
+     Utf16(Header + "\n", true) + std::string("\x00\xD8", 2) + Utf16(Row("A", 15) + "\n", true).substr(2) + "\n",
+     {"warning batches.csv:2: UTF-16 code unit 0xD800 is half of a pair without its other half", RowBatch(1, 2, "\uFFFDA", 15),
+      "warning batches.csv:3: the file ends inside a UTF-16 character", "batches.csv:3:4: 0 sizes; a batch needs 15 to 25"},
+     {},
+     Form::Rows,
+     Encoding::Utf16LE},
+    {"MostlyUtf8WithBadBytes",
+     "# \xB9 7, зміна 2\n" + Header + "\n" + Row(Id + "\xB9", 15) + "\r" + Row("B", 15) + "\n",
+     {"warning batches.csv:1: byte 0xB9 is not UTF-8", "warning batches.csv:3: byte 0xB9 is not UTF-8", RowBatch(1, 3, Id + "\uFFFD", 15),
+      RowBatch(2, 4, "B", 15)}},
+    {"CutUtf8CharacterAtTheEnd", Row(Id, 15) + "\n# \xD1", {RowBatch(1, 1, Id, 15), "warning batches.csv:2: byte 0xD1 is not UTF-8"}},
+
+    // Lines before the table: a title, a spreadsheet's separator line.
+    {"TitleAboveTheRows", "Вимірювання валів, цех 3\n" + Header + "\n" + Row("A", 15) + "\n", {RowBatch(1, 3, "A", 15)}},
+    {"TitleAboveRowsWithoutHeader",
+     "# з приладу\nПартії 2024\n\n" + Row("A", 15) + "\n" + Row("B", 15) + "\n",
+     {RowBatch(1, 4, "A", 15), RowBatch(2, 5, "B", 15)}},
+    {"SeparatorLineSemicolon", "sep=;\n" + Header + "\n" + Row("A", 15) + "\n", {RowBatch(1, 3, "A", 15)}},
+    {"SeparatorLineTab", "sep=\t\r\n" + Row("Партія;7", 15, "\t") + "\r\n", {RowBatch(1, 2, "Партія;7", 15)}},
+
+    // Old Mac line ends: a lone CR ends a line, in a comment, a row and a quoted cell.
+    {"CrOnlyLineEnds",
+     "# виміри\r" + Header + "\r" + Row("A", 15) + "\r\r\"Партія\r7\";" + Row("", 15).substr(1) + "\r" + Row("C", 14) + "\r",
+     {RowBatch(1, 3, "A", 15), RowBatch(2, 5, "Партія\n7", 15), "batches.csv:7:18: 14 sizes; a batch needs 15 to 25"}},
     {"EmptyFile", "", {}, {}, Form::Empty},
     {"OnlyCommentsAndAHeader", "# nothing measured yet\n" + Header + "\n", {}},
 
@@ -271,11 +358,10 @@ using Reader = InTemporaryDirectory;
 TEST_F(Reader, ColumnWithoutLimitsIsAUsageErrorOfThatFile) {
     Write("sizes.txt", Column15);
     BatchReader reader;
-    std::string error;
-    EXPECT_FALSE(reader.Open("sizes.txt", ColumnOptions{"20,00", std::nullopt, std::nullopt}, error));
-    EXPECT_EQ(error, "sizes.txt: a column of sizes needs --dmin and --dmax");
+    EXPECT_FALSE(reader.Open("sizes.txt", ColumnOptions{"20,00", std::nullopt, std::nullopt}));
+    EXPECT_EQ(MessageLine(reader.error()), "sizes.txt: a column of sizes needs --dmin and --dmax");
     EXPECT_EQ(reader.failure(), Failure::Usage);
-    std::variant<BatchInput, Refusal> item;
+    Item item;
     EXPECT_FALSE(reader.Next(item));
 }
 
@@ -288,9 +374,8 @@ TEST_F(Reader, UnreadablePathsAreReportedOnce) {
     for (const Path& p : {Path{"missing.csv", "missing.csv: No such file or directory"},
                           Path{"measurements", "measurements: Is a directory"}, Path{"measurements/", "measurements/: Is a directory"}}) {
         BatchReader reader;
-        std::string error;
-        EXPECT_FALSE(reader.Open(p.Given, {}, error)) << p.Given;
-        EXPECT_EQ(error, p.Error);
+        EXPECT_FALSE(reader.Open(p.Given, {})) << p.Given;
+        EXPECT_EQ(MessageLine(reader.error()), p.Error);
         EXPECT_EQ(reader.failure(), Failure::Unreadable) << p.Given;
     }
 }
@@ -302,8 +387,8 @@ TEST_F(Reader, ReasonsStayEnglishUnderUkrainianSettings) {
     if (std::setlocale(LC_ALL, "uk_UA.UTF-8") == nullptr) GTEST_SKIP() << "uk_UA.UTF-8 is not generated";
     const std::string translated = std::strerror(ENOENT);
     BatchReader reader;
-    std::string error;
-    const bool opened = reader.Open("missing.csv", {}, error);
+    const bool opened = reader.Open("missing.csv", {});
+    const std::string error = MessageLine(reader.error());
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_NE(translated, "No such file or directory") << "the C library has no Ukrainian texts here: nothing to prove";
     EXPECT_FALSE(opened);
@@ -315,9 +400,8 @@ TEST_F(Reader, FileWithoutReadPermissionIsUnreadable) {
     Write("locked.csv", Row("A", 15));
     ASSERT_EQ(::chmod("locked.csv", 0), 0);
     BatchReader reader;
-    std::string error;
-    EXPECT_FALSE(reader.Open("locked.csv", {}, error));
-    EXPECT_EQ(error, "locked.csv: Permission denied");
+    EXPECT_FALSE(reader.Open("locked.csv", {}));
+    EXPECT_EQ(MessageLine(reader.error()), "locked.csv: Permission denied");
     EXPECT_EQ(reader.failure(), Failure::Unreadable);
 }
 
@@ -325,13 +409,37 @@ TEST_F(Reader, OneReaderOpensFileAfterFile) {
     Write("a.csv", Row("A", 25) + "\n" + Row("A2", 15) + "\n");
     Write("b.csv", "x\n" + Column15);
     BatchReader reader;
-    std::string error;
-    ASSERT_TRUE(reader.Open("a.csv", Limits, error));
-    std::variant<BatchInput, Refusal> item;
+    ASSERT_TRUE(reader.Open("a.csv", Limits));
+    Item item;
     ASSERT_TRUE(reader.Next(item));  // the second batch is left unread
-    ASSERT_TRUE(reader.Open("b.csv", Limits, error));
+    ASSERT_TRUE(reader.Open("b.csv", Limits));
     EXPECT_EQ(reader.form(), Form::Column);
     EXPECT_EQ(ReadItems(reader), std::vector<std::string>{ColumnBatch(2, "b.csv", 15)});
+}
+
+// A row with more bad bytes than are listed one by one: the rest are counted
+// (with those read ahead while the list was full), and memory stays bounded.
+TEST_F(Reader, TooManyBadBytesAreCountedInOneWarning) {
+    Write("bad.csv", "\xEF\xBB\xBF" + Row(std::string(5000, '\xB9'), 15) + "\n" + Row("B", 15) + "\n# \xB9\n");
+    BatchReader reader;
+    ASSERT_TRUE(reader.Open("bad.csv", {}));
+    std::vector<std::string> items;
+    std::size_t warnings = 0;
+    Item item;
+    while (reader.Next(item)) {
+        if (std::holds_alternative<Warning>(item) && ++warnings > 4096 - 1 && warnings < 4096 + 2) {
+            items.push_back(MessageLine(std::get<Warning>(item)));
+        } else if (const auto* batch = std::get_if<BatchInput>(&item)) {
+            items.push_back(batch->Identification.substr(0, 6) + " @" + std::to_string(batch->Line));
+        } else if (!std::holds_alternative<Warning>(item)) {
+            items.push_back(MessageLine(std::get<Refusal>(item)));
+        }
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"bad.csv:1: byte 0xB9 is not UTF-8",
+                                               "bad.csv:1: 905 more bytes from here on could not be read as text and became U+FFFD; "
+                                               "too many to list one by one",
+                                               "\uFFFD\uFFFD @1", "B @2"}));
+    EXPECT_EQ(warnings, 4096u + 1);
 }
 
 // Feeds standard input through a pipe while the reader spools it, then puts
@@ -364,9 +472,9 @@ private:
     std::thread writer_;
 };
 
-TEST_F(StandardInput, IsSpooledAndCheckedAsAWholeFile) {
-    // Far more than a pipe holds, with the only Windows-1251 byte at the end:
-    // the encoding is decided for the whole input before the first batch.
+TEST_F(StandardInput, IsReadAsItComes) {
+    // Far more than a pipe holds, with the only Windows-1251 bytes near the end:
+    // the encoding is decided where they come, and the ASCII before reads the same.
     std::string bytes;
     const int rows = 3000;
     for (int k = 0; k < rows; ++k) {
@@ -377,30 +485,65 @@ TEST_F(StandardInput, IsSpooledAndCheckedAsAWholeFile) {
     bytes += Row(IdIn1251, 15) + "\n" + Row("", 15) + "\n";
     Feed(bytes);
     BatchReader reader;
-    std::string error;
-    ASSERT_TRUE(reader.Open("-", {}, error)) << error;
-    EXPECT_EQ(reader.encoding(), Encoding::Windows1251);
-    std::variant<BatchInput, Refusal> item;
+    ASSERT_TRUE(reader.Open("-", {})) << MessageLine(reader.error());
+    EXPECT_FALSE(reader.Size());
+    Item item;
     int batches = 0;
     std::string last;
+    std::vector<std::string> refusals;
     while (reader.Next(item)) {
         if (const auto* batch = std::get_if<BatchInput>(&item)) {
             ++batches;
             last = Describe(*batch);
             EXPECT_EQ(batch->File, "-");
         } else {
-            EXPECT_EQ(std::get<Refusal>(item).Text(), "-:3002:1: the identification is empty");
+            refusals.push_back(std::holds_alternative<Refusal>(item) ? MessageLine(std::get<Refusal>(item)) : "a warning");
         }
     }
+    EXPECT_EQ(reader.encoding(), Encoding::Windows1251);
+    EXPECT_EQ(refusals, std::vector<std::string>{"-:3002:1: the identification is empty"});
     EXPECT_EQ(batches, rows + 1);
     EXPECT_EQ(last, RowBatch(rows + 1, rows + 1, Id, 15));
+    EXPECT_EQ(reader.BytesRead(), bytes.size());
+}
+
+// UTF-8 through a pipe, where characters fall across the pieces read: every
+// good character is kept and the one bad byte is named with its line.
+TEST_F(StandardInput, KeepsUtf8AcrossReadsAndNamesABadByte) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    const int rows = 2000;
+    for (int k = 1; k <= rows; ++k) {
+        std::string id = "Партія №" + std::to_string(k);
+        if (k == 1500) id = "Партія \xB9" + std::to_string(k);  // Windows-1251 "№"
+        bytes += Row(id, 15) + "\n";
+        if (k == 1500) {
+            expected.push_back("warning -:1500: byte 0xB9 is not UTF-8");
+            id = "Партія \uFFFD" + std::to_string(k);
+        }
+        expected.push_back(RowBatch(k, k, id, 15));
+    }
+    Feed(bytes);
+    BatchReader reader;
+    ASSERT_TRUE(reader.Open("-", {})) << MessageLine(reader.error());
+    std::vector<std::string> items;
+    Item item;
+    while (reader.Next(item)) {
+        if (const auto* batch = std::get_if<BatchInput>(&item))
+            items.push_back(Describe(*batch));
+        else if (const auto* warning = std::get_if<Warning>(&item))
+            items.push_back("warning " + MessageLine(*warning));
+        else
+            items.push_back(MessageLine(std::get<Refusal>(item)));
+    }
+    EXPECT_EQ(reader.encoding(), Encoding::Utf8);
+    EXPECT_EQ(items, expected);
 }
 
 TEST_F(StandardInput, ColumnIsNamedStdin) {
     Feed(Column15);
     BatchReader reader;
-    std::string error;
-    ASSERT_TRUE(reader.Open("-", Limits, error)) << error;
+    ASSERT_TRUE(reader.Open("-", Limits)) << MessageLine(reader.error());
     EXPECT_EQ(ReadItems(reader), std::vector<std::string>{ColumnBatch(1, "stdin", 15)});
 }
 
@@ -411,9 +554,8 @@ protected:
     BatchInput ReadOne(const std::string& bytes, const ColumnOptions& column = {}) {
         Write("batches.csv", bytes);
         BatchReader reader;
-        std::string error;
-        EXPECT_TRUE(reader.Open("batches.csv", column, error)) << error;
-        std::variant<BatchInput, Refusal> item;
+        EXPECT_TRUE(reader.Open("batches.csv", column)) << MessageLine(reader.error());
+        Item item;
         EXPECT_TRUE(reader.Next(item));
         EXPECT_TRUE(std::holds_alternative<BatchInput>(item));
         return std::holds_alternative<BatchInput>(item) ? std::get<BatchInput>(item) : BatchInput{};
@@ -426,7 +568,7 @@ protected:
         const bool passed = ReadInputs(state, fields);
         const std::optional<Refusal> refusal = GateRefusal(fields, state.ParseCodes);
         EXPECT_EQ(passed, !refusal.has_value());
-        return refusal ? refusal->Text() : "";
+        return refusal ? MessageLine(*refusal) : "";
     }
 };
 
@@ -523,9 +665,9 @@ TEST(GateRefusal, EmptyIdentificationComesFirst) {
     CalcState state;
     EXPECT_FALSE(ReadInputs(state, fields));
     ASSERT_TRUE(GateRefusal(fields, state.ParseCodes));
-    EXPECT_EQ(GateRefusal(fields, state.ParseCodes)->Text(), "b.csv:4:1: the identification is empty");
+    EXPECT_EQ(MessageLine(*GateRefusal(fields, state.ParseCodes)), "b.csv:4:1: the identification is empty");
     ASSERT_TRUE(FirstBadNumber(batch, state.ParseCodes));
-    EXPECT_EQ(FirstBadNumber(batch, state.ParseCodes)->Text(), "b.csv:4:2: Dmin \"x\" is not a number at character 1");
+    EXPECT_EQ(MessageLine(*FirstBadNumber(batch, state.ParseCodes)), "b.csv:4:2: Dmin \"x\" is not a number at character 1");
 }
 
 // Windows-1251 against the C library's own conversion table.
@@ -607,4 +749,4 @@ TEST(DecodeUtf8, GivesReplacementCharactersForBadBytesOfAnOption) {
 }
 
 }  // namespace
-}  // namespace brv::report
+}  // namespace brv::files

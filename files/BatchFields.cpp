@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "files/TextEncoding.h"
 #include "input/ReadInputs.h"
-#include "report/DecimalText.h"
-#include "report/TextEncoding.h"
 
-namespace brv::report {
+namespace brv::files {
 namespace {
 
 int SizeCount(const BatchInput& batch) { return static_cast<int>(batch.Sizes.size()); }
@@ -71,49 +70,38 @@ Location BatchFields::Where(int field) const {
 }
 
 std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes& codes) {
-    struct Candidate {
-        std::size_t Slot;
-        const std::string* Text;
-        Location At;
-        std::string Name;
-    };
-    const auto refuse = [&batch](const Candidate& c, std::int32_t code) {
-        // Appended piece by piece: GCC 12 at -O3 warns falsely on "literal" + std::string.
-        std::string message = c.Name;
-        if (c.Text->empty()) {
-            message += " is empty";
-        } else {
-            message += ' ';
-            message += Quoted(*c.Text);
-            message += " is not a number at character ";
-            message += DecimalText(code);
-        }
-        return Refusal{batch.File, c.At.Line, c.At.Cell, std::move(message)};
+    const auto refuse = [&batch](int field, const std::string& text, Location at, std::int32_t code) {
+        Refusal refusal;
+        refusal.Kind = text.empty() ? Code::FieldEmpty : Code::NotANumber;
+        refusal.File = batch.File;
+        refusal.Line = at.Line;
+        refusal.Cell = at.Cell;
+        refusal.Field = field;
+        refusal.Text = text;
+        refusal.Value = code;
+        return refusal;
     };
     // Dmin and Dmax come before the sizes in a row; a column's come from options.
-    const Candidate limits[] = {
-        {26, &batch.LowerLimit, batch.LowerLimitAt, batch.LowerLimitAt.Cell == 0 ? "--dmin" : "Dmin"},
-        {27, &batch.UpperLimit, batch.UpperLimitAt, batch.UpperLimitAt.Cell == 0 ? "--dmax" : "Dmax"},
-    };
-    for (const Candidate& c : limits)
-        if (codes[c.Slot] != 0) return refuse(c, codes[c.Slot]);
+    // Their codes are kept in the slots after the sizes.
+    if (codes[MaxSizes + 1] != 0) return refuse(LowerLimitField, batch.LowerLimit, batch.LowerLimitAt, codes[MaxSizes + 1]);
+    if (codes[MaxSizes + 2] != 0) return refuse(UpperLimitField, batch.UpperLimit, batch.UpperLimitAt, codes[MaxSizes + 2]);
     const std::size_t n = std::min<std::size_t>(batch.Sizes.size(), MaxSizes);
-    for (std::size_t k = 1; k <= n; ++k) {
-        if (codes[k] == 0) continue;
-        std::string name = "D";
-        name += DecimalText(k);
-        return refuse({k, &batch.Sizes[k - 1], SizeAt(batch, k - 1), std::move(name)}, codes[k]);
-    }
+    for (std::size_t k = 1; k <= n; ++k)
+        if (codes[k] != 0) return refuse(static_cast<int>(k), batch.Sizes[k - 1], SizeAt(batch, k - 1), codes[k]);
     return std::nullopt;
 }
 
 std::optional<Refusal> GateRefusal(const BatchFields& fields, const ParseCodes& codes) {
     const BatchInput& batch = fields.Batch();
     if (fields.Color(IdentificationField) == InvalidFieldColor) {
-        const Location at = batch.IdentificationAt;
-        return Refusal{batch.File, at.Line, at.Cell, at.Cell == 0 ? "--id is empty" : "the identification is empty"};
+        Refusal refusal;
+        refusal.Kind = Code::IdentificationEmpty;
+        refusal.File = batch.File;
+        refusal.Line = batch.IdentificationAt.Line;
+        refusal.Cell = batch.IdentificationAt.Cell;
+        return refusal;
     }
     return FirstBadNumber(batch, codes);
 }
 
-}  // namespace brv::report
+}  // namespace brv::files

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace brv::report {
+namespace brv::files {
 namespace {
 
-constexpr std::size_t BufferSize = 1 << 16;
 // Cell offsets are kept in 32 bits.
 constexpr std::size_t LargestRowLimit = std::size_t{1} << 30;
 
@@ -14,8 +13,8 @@ bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == ';'; }
 
 }  // namespace
 
-RowScanner::RowScanner(InputFile& file, Separator separator, std::size_t rowLimit)
-    : file_(file), rowLimit_(std::clamp<std::size_t>(rowLimit, 1, LargestRowLimit)), buffer_(BufferSize) {
+RowScanner::RowScanner(TextSource& text, Separator separator, std::size_t rowLimit)
+    : source_(text), rowLimit_(std::clamp<std::size_t>(rowLimit, 1, LargestRowLimit)) {
     if (separator == Separator::Semicolon || separator == Separator::Either) separates_[';'] = true;
     if (separator == Separator::Tab || separator == Separator::Either) separates_['\t'] = true;
     noteQuotedSeparators_ = separator == Separator::Either;
@@ -28,37 +27,43 @@ RowScanner::RowScanner(InputFile& file, Separator separator, std::size_t rowLimi
 
 bool RowScanner::Refill() {
     if (atEnd_) return false;
-    const long got = file_.Read(buffer_.data(), buffer_.size());
-    if (got <= 0) {
+    const std::string_view piece = source_.Next();
+    if (piece.empty()) {
         atEnd_ = true;
-        readFailed_ = got < 0;
         return false;
     }
+    data_ = piece.data();
     pos_ = 0;
-    end_ = static_cast<std::size_t>(got);
+    end_ = piece.size();
+    feedAt_ = std::string_view::npos;  // not looked for yet
     return true;
 }
 
 int RowScanner::Take() {
     if (pos_ == end_ && !Refill()) return -1;
-    return static_cast<unsigned char>(buffer_[pos_++]);
+    return static_cast<unsigned char>(data_[pos_++]);
 }
 
 int RowScanner::Peek() {
     if (pos_ == end_ && !Refill()) return -1;
-    return static_cast<unsigned char>(buffer_[pos_]);
+    return static_cast<unsigned char>(data_[pos_]);
 }
 
 void RowScanner::SkipRestOfLine() {
     for (;;) {
         if (pos_ == end_ && !Refill()) return;
-        const void* feed = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
-        if (feed == nullptr) {
+        const char* from = data_ + pos_;
+        const std::size_t size = end_ - pos_;
+        const char* feed = static_cast<const char*>(std::memchr(from, '\n', size));
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', feed ? static_cast<std::size_t>(feed - from) : size));
+        const char* lineEnd = cr ? cr : feed;
+        if (lineEnd == nullptr) {
             pos_ = end_;
             continue;
         }
-        pos_ = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
+        pos_ = static_cast<std::size_t>(lineEnd - data_) + 1;
         ++currentLine_;
+        if (*lineEnd == '\r' && Peek() == '\n') ++pos_;
         return;
     }
 }
@@ -72,13 +77,12 @@ bool RowScanner::Next() {
             continue;
         }
         ReadRow();
-        if (readFailed_) return false;
         if (problem_ != Problem::None || (lastFilled_ > 0 && !blankOnly_)) return true;
     }
 }
 
 void RowScanner::Append(char c) {
-    if (cell_ <= KeptCells) text_ += c;
+    if (cell_ <= KeptCells && !skipping_) text_ += c;
     cellFilled_ = true;
 }
 
@@ -108,13 +112,18 @@ void RowScanner::NoteSeparator(unsigned char byte, bool outsideQuotes) {
 
 void RowScanner::TakeRun(const std::array<bool, 256>& ends) {
     // Bytes that need no decision go in one piece, within the row limit.
-    const std::size_t room = rowLimit_ - rowBytes_;
-    const char* from = buffer_.data() + pos_;
-    const char* last = buffer_.data() + std::min(end_, pos_ + room);
+    const std::size_t room = skipping_ ? end_ - pos_ : rowLimit_ - rowBytes_;
+    const char* from = data_ + pos_;
+    const char* last = data_ + std::min(end_, pos_ + room);
     const char* p = from;
     while (p < last && !ends[static_cast<unsigned char>(*p)]) ++p;
     const auto run = static_cast<std::size_t>(p - from);
     if (run == 0) return;
+    afterLineEnd_ = false;
+    if (skipping_) {
+        pos_ += run;
+        return;
+    }
     if (blankOnly_) blankOnly_ = std::all_of(from, p, [](char c) { return IsBlank(static_cast<unsigned char>(c)); });
     if (cell_ <= KeptCells) text_.append(from, run);
     cellFilled_ = true;
@@ -122,16 +131,30 @@ void RowScanner::TakeRun(const std::array<bool, 256>& ends) {
     pos_ += run;
 }
 
-// The common row: a whole line in the buffer, without quotes, within the
+// The common row: a whole line in the piece, without quotes, within the
 // limit. Its bytes are kept as they are and the cells found in them.
 bool RowScanner::ReadPlainRow() {
-    const char* from = buffer_.data() + pos_;
-    const std::size_t available = end_ - pos_;
-    const void* feed = std::memchr(from, '\n', available);
-    if (feed == nullptr) return false;
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - from);
-    const std::size_t taken = length + 1;
-    if (length > 0 && from[length - 1] == '\r') --length;
+    const char* from = data_ + pos_;
+    if (feedAt_ == std::string_view::npos || feedAt_ < pos_) {
+        const void* feed = std::memchr(from, '\n', end_ - pos_);
+        feedAt_ = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data_) : end_;
+    }
+    const std::size_t beforeFeed = feedAt_ - pos_;
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', beforeFeed));
+    std::size_t length = 0, taken = 0;
+    if (cr != nullptr) {
+        length = static_cast<std::size_t>(cr - from);
+        if (length + 1 == beforeFeed && feedAt_ < end_)
+            taken = length + 2;  // CR LF
+        else if (pos_ + length + 1 < end_)
+            taken = length + 1;  // a lone CR, known not to be followed by LF
+        else
+            return false;  // what follows the CR is in the next piece
+    } else {
+        if (feedAt_ == end_) return false;
+        length = beforeFeed;
+        taken = length + 1;
+    }
     if (length > rowLimit_ || std::memchr(from, '"', length) != nullptr) return false;
 
     text_.assign(from, length);
@@ -169,21 +192,27 @@ void RowScanner::ReadRow() {
     problemCell_ = 0;
     sawTab_ = sawSemicolon_ = false;
     firstLineTab_ = firstLineSemicolon_ = false;
+    skipping_ = false;
+    quoteLine_ = linesAfterQuote_ = 0;
     if (ReadPlainRow()) return;
 
     State state = State::CellStart;
+    afterLineEnd_ = false;
     for (;;) {
         int c = Take();
         if (c < 0) {
-            if (state == State::Quoted) Flag(Problem::QuoteNotClosed);
+            if (state == State::Quoted) {
+                // Everything to the end went into the cell: say from where.
+                problem_ = Problem::QuoteNotClosed;
+                problemCell_ = cell_;
+                linesAfterQuote_ = (afterLineEnd_ ? currentLine_ - 1 : currentLine_) - quoteLine_;
+            }
             EndCell();
             return;
         }
-        bool lineEnd = c == '\n';
-        if (c == '\r' && Peek() == '\n') {
-            Take();
-            lineEnd = true;
-        }
+        const bool lineEnd = c == '\n' || c == '\r';
+        if (c == '\r' && Peek() == '\n') Take();
+        afterLineEnd_ = lineEnd;
         if (lineEnd) {
             ++currentLine_;
             if (state != State::Quoted) {
@@ -192,11 +221,10 @@ void RowScanner::ReadRow() {
             }
             c = '\n';  // a line break inside quotes belongs to the cell, as LF
         }
-        if (rowBytes_ >= rowLimit_) {
+        if (rowBytes_ >= rowLimit_ && !skipping_) {
+            // The row is refused; follow it to its end without keeping it.
             Flag(state == State::Quoted ? Problem::QuoteTooLong : Problem::TooLong);
-            if (!lineEnd) SkipRestOfLine();
-            EndCell();
-            return;
+            skipping_ = true;
         }
         ++rowBytes_;
         const auto byte = static_cast<unsigned char>(c);
@@ -204,6 +232,7 @@ void RowScanner::ReadRow() {
             case State::CellStart:
                 if (byte == '"') {
                     state = State::Quoted;
+                    quoteLine_ = currentLine_;
                     blankOnly_ = false;
                     break;
                 }
@@ -249,4 +278,4 @@ void RowScanner::ReadRow() {
     }
 }
 
-}  // namespace brv::report
+}  // namespace brv::files

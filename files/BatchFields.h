@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/CalcState.h"
+#include "files/Batch.h"
 #include "input/InputFields.h"
-#include "report/Batch.h"
 
-namespace brv::report {
+namespace brv::files {
 
 // Fields 1..n are the sizes (enabled), n+1..25 are disabled and empty, 26 the
 // identification, 27 Dmin, 28 Dmax. Colours set by the reading are kept. The
@@ -41,13 +41,13 @@ private:
 using ParseCodes = std::array<std::int32_t, NumberFields + 1>;  // as CalcState::ParseCodes
 
 // The refusal for the first number field, in the order of the file's cells
-// (Dmin, Dmax, D1..Dn), whose code in codes is not 0:
-// `D6 "20,1a" is not a number at character 5`, `D6 is empty`, or for a
-// value given as an option `--dmin "2o" is not a number at character 2`.
+// (Dmin, Dmax, D1..Dn), whose code in codes is not 0: NotANumber with the
+// field, its text and the character where the rule breaks, or FieldEmpty.
+// A value given as an option has cell 0.
 std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes& codes);
 
 // The refusal after the window's input gate turned the batch away: an empty
 // identification (from its colour), else the first bad number.
 std::optional<Refusal> GateRefusal(const BatchFields& fields, const ParseCodes& codes);
 
-}  // namespace brv::report
+}  // namespace brv::files

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace brv::report {
+namespace brv::files {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -82,6 +82,45 @@ void Utf8Check::Feed(const char* bytes, std::size_t size) {
             failed_ = true;
         }
     }
+}
+
+std::size_t AsciiPrefix(const char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+int Utf8Length(const char* bytes, std::size_t size) {
+    const unsigned char b = static_cast<unsigned char>(bytes[0]);
+    if (b < 0x80) return 1;
+    int extra = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the first continuation byte, as in Utf8Check
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if (static_cast<std::size_t>(k) >= size) return -1;
+        const unsigned char next = static_cast<unsigned char>(bytes[k]);
+        if (next < low || next > high) return 0;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return extra + 1;
 }
 
 char32_t Windows1251Char(unsigned char byte) { return byte < 0x80 ? char32_t{byte} : char32_t{Windows1251High[byte - 0x80u]}; }
@@ -168,4 +207,4 @@ void DecodeUtf8(std::string_view utf8, std::u32string& out) {
     out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
-}  // namespace brv::report
+}  // namespace brv::files

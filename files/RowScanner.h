@@ -2,20 +2,23 @@
 // Splits a file into rows and cells as spreadsheet programs write them:
 // cells separated by one separator, "..." quoting with "" for a quote, a
 // quoted cell may hold separators and line breaks (the row then goes on over
-// the following lines). Lines are counted from 1. Comment lines (starting
+// the following lines). Lines end at LF, CR LF or a lone CR and are counted
+// from 1. Comment lines (starting
 // with '#'), empty lines and rows of blank or empty cells are skipped. Only
 // the first cells of a row keep their text; for the rest only whether they
-// are empty counts. A row is bounded in bytes so that memory stays bounded.
+// are empty counts. A row is bounded in bytes so that memory stays bounded:
+// past the bound its bytes are no longer kept, but quotes are still followed
+// to the row's end, so that a long quoted cell is skipped whole and reading
+// goes on after it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "report/InputFile.h"
+#include "files/TextSource.h"
 
-namespace brv::report {
+namespace brv::files {
 
 class RowScanner {
 public:
@@ -29,20 +32,21 @@ public:
     enum class Problem {
         None,
         TooLong,         // more than the row limit of bytes outside quotes
-        QuoteNotClosed,  // the file ended inside a quoted cell
-        QuoteTooLong,    // the row limit was reached inside a quoted cell
+        QuoteNotClosed,  // the file ended inside a quoted cell (see QuoteLine)
+        QuoteTooLong,    // the row limit was reached inside a quoted cell, which was then skipped
         TextAfterQuote,  // a closing quote followed by something else than a separator or line end
     };
 
-    // Starts at the beginning of file (which must have been rewound).
-    RowScanner(InputFile& file, Separator separator, std::size_t rowLimit);
+    // Reads text from its start.
+    RowScanner(TextSource& text, Separator separator, std::size_t rowLimit);
     RowScanner(const RowScanner&) = delete;
     RowScanner& operator=(const RowScanner&) = delete;
 
-    // Reads the next row; false at the end of the file or on a read error.
+    // Reads the next row; false at the end of the text.
     bool Next();
 
     long Line() const { return line_; }                // where the row starts
+    bool Finished() const { return atEnd_; }           // the text's end has been reached
     long CurrentLine() const { return currentLine_; }  // the line reading has reached
     // The number of cells without the empty ones at the end.
     int Cells() const { return lastFilled_; }
@@ -55,13 +59,16 @@ public:
     Problem problem() const { return problem_; }
     int ProblemCell() const { return problemCell_; }
     std::size_t RowLimit() const { return rowLimit_; }
+    // With QuoteNotClosed: the line where the quote opened, and how many
+    // lines after it the file still has (all of them taken into the cell).
+    long QuoteLine() const { return quoteLine_; }
+    long LinesAfterQuote() const { return linesAfterQuote_; }
     // With Separator::Either: which separators the row holds outside quotes,
     // and which its first line holds at all (for a quote that never closes).
     bool SawTab() const { return sawTab_; }
     bool SawSemicolon() const { return sawSemicolon_; }
     bool FirstLineHasTab() const { return firstLineTab_; }
     bool FirstLineHasSemicolon() const { return firstLineSemicolon_; }
-    bool ReadFailed() const { return readFailed_; }
 
 private:
     enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
@@ -78,14 +85,15 @@ private:
     void Flag(Problem problem);
     void NoteSeparator(unsigned char byte, bool outsideQuotes);
 
-    InputFile& file_;
+    TextSource& source_;
     std::size_t rowLimit_;
     std::array<bool, 256> separates_{};
     std::array<bool, 256> endsUnquotedRun_{};  // bytes an unquoted run stops at
     std::array<bool, 256> endsQuotedRun_{};    // bytes a quoted run stops at
-    std::vector<char> buffer_;
+    const char* data_ = nullptr;               // the piece of text being read
     std::size_t pos_ = 0, end_ = 0;
-    bool atEnd_ = false, readFailed_ = false;
+    std::size_t feedAt_ = 0;  // the next LF at or after pos_ (end_: none); stale when below pos_
+    bool atEnd_ = false;
 
     long currentLine_ = 1;
     long line_ = 1;
@@ -104,6 +112,9 @@ private:
     bool sawTab_ = false, sawSemicolon_ = false;
     bool firstLineTab_ = false, firstLineSemicolon_ = false;
     bool noteQuotedSeparators_ = false;
+    bool skipping_ = false;  // past the row limit: nothing more is kept
+    bool afterLineEnd_ = false;
+    long quoteLine_ = 0, linesAfterQuote_ = 0;
 };
 
-}  // namespace brv::report
+}  // namespace brv::files

@@ -1,0 +1,268 @@
+#include "TextDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brv::files {
+namespace {
+
+constexpr std::size_t Chunk = 1 << 16;
+constexpr std::size_t Lookahead = 1 << 16;
+constexpr std::size_t MostWaitingWarnings = 4096;
+constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
+
+// The length of the well-formed UTF-8 text at the start of bytes that ends
+// on a character's end.
+std::size_t ValidUtf8Prefix(const char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size) {
+        i += AsciiPrefix(bytes + i, size - i);
+        if (i == size) break;
+        const int length = Utf8Length(bytes + i, size - i);
+        if (length <= 0) break;
+        i += static_cast<std::size_t>(length);
+    }
+    return i;
+}
+
+}  // namespace
+
+void TextDecoder::Reset() {
+    mode_ = Mode::Start;
+    begin_ = end_ = 0;
+    eof_ = readFailed_ = false;
+    pending_.clear();
+    warnings_.clear();
+    line_ = 1;
+    afterCr_ = false;
+}
+
+Encoding TextDecoder::encoding() const {
+    switch (mode_) {
+        case Mode::Windows1251:
+            return Encoding::Windows1251;
+        case Mode::Utf16LE:
+            return Encoding::Utf16LE;
+        case Mode::Utf16BE:
+            return Encoding::Utf16BE;
+        default:
+            return Encoding::Utf8;
+    }
+}
+
+bool TextDecoder::Fill() {
+    if (eof_) return false;
+    if (begin_ > 0) {
+        std::memmove(raw_.data(), raw_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (raw_.size() - end_ < Chunk) raw_.resize(end_ + Chunk);
+    const long got = file_.Read(raw_.data() + end_, raw_.size() - end_);
+    if (got <= 0) {
+        eof_ = true;
+        readFailed_ = got < 0;
+        return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
+}
+
+void TextDecoder::Begin() {
+    while (end_ - begin_ < 3 && Fill()) {
+    }
+    const std::string_view start(raw_.data() + begin_, end_ - begin_);
+    mode_ = Mode::Undecided;
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        mode_ = Mode::Utf8;
+        begin_ += 3;
+    } else if (start.starts_with("\xFF\xFE")) {
+        mode_ = Mode::Utf16LE;
+        begin_ += 2;
+    } else if (start.starts_with("\xFE\xFF")) {
+        mode_ = Mode::Utf16BE;
+        begin_ += 2;
+    }
+}
+
+void TextDecoder::Decide() {
+    while (end_ - begin_ < Lookahead && Fill()) {
+    }
+    const char* bytes = raw_.data() + begin_;
+    const std::size_t size = end_ - begin_;
+    long good = 0, bad = 0;
+    for (std::size_t i = 0; i < size;) {
+        i += AsciiPrefix(bytes + i, size - i);
+        if (i == size) break;
+        const int length = Utf8Length(bytes + i, size - i);
+        if (length < 0) break;  // cut by the look ahead's end
+        if (length == 0) {
+            ++bad;
+            ++i;
+        } else {
+            ++good;
+            i += static_cast<std::size_t>(length);
+        }
+    }
+    mode_ = good > 0 && good >= bad ? Mode::Utf8 : Mode::Windows1251;
+}
+
+void TextDecoder::Replace(Code kind, std::int64_t value) {
+    pending_.push_back({out_.size(), kind, value});
+    out_ += ReplacementUtf8;
+}
+
+std::string_view TextDecoder::FromUtf8() {
+    const char* bytes = raw_.data() + begin_;
+    const std::size_t size = end_ - begin_;
+    const std::size_t valid = ValidUtf8Prefix(bytes, size);
+    if (valid > 0) {
+        begin_ += valid;
+        return {bytes, valid};
+    }
+    // A byte that starts no character, or a character cut by the buffer's end.
+    out_.clear();
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t ascii = AsciiPrefix(bytes + i, size - i);
+        out_.append(bytes + i, ascii);
+        i += ascii;
+        if (i == size) break;
+        const int length = Utf8Length(bytes + i, size - i);
+        if (length < 0 && !eof_) break;  // the rest comes with the next read
+        if (length > 0) {
+            out_.append(bytes + i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        } else {
+            Replace(Code::NotUtf8Byte, static_cast<unsigned char>(bytes[i]));
+            ++i;
+        }
+    }
+    begin_ += i;
+    return out_;
+}
+
+std::string_view TextDecoder::FromUtf16(bool littleEndian) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data() + begin_);
+    const std::size_t size = end_ - begin_;
+    const auto unit = [&](std::size_t at) -> char32_t {
+        return littleEndian ? char32_t{bytes[at]} | char32_t{bytes[at + 1]} << 8 : char32_t{bytes[at]} << 8 | char32_t{bytes[at + 1]};
+    };
+    out_.clear();
+    std::size_t i = 0;
+    while (i + 1 < size) {
+        const char32_t u = unit(i);
+        if (u < 0x80) {
+            out_ += static_cast<char>(u);
+            i += 2;
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 3 >= size && !eof_) break;  // its pair comes with the next read
+            const char32_t low = i + 3 < size ? unit(i + 2) : 0;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out_);
+                i += 4;
+            } else {
+                Replace(Code::NotUtf16Unit, u);
+                i += 2;
+            }
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            Replace(Code::NotUtf16Unit, u);
+            i += 2;
+        } else {
+            AppendUtf8(u, out_);
+            i += 2;
+        }
+    }
+    if (eof_ && i + 1 == size) {
+        Replace(Code::Utf16CutShort, bytes[i]);
+        ++i;
+    }
+    begin_ += i;
+    return out_;
+}
+
+std::string_view TextDecoder::Convert() {
+    switch (mode_) {
+        case Mode::Utf8:
+            return FromUtf8();
+        case Mode::Utf16LE:
+            return FromUtf16(true);
+        case Mode::Utf16BE:
+            return FromUtf16(false);
+        case Mode::Windows1251: {
+            const char* bytes = raw_.data() + begin_;
+            const std::size_t size = end_ - begin_;
+            begin_ = end_;
+            if (AsciiPrefix(bytes, size) == size) return {bytes, size};
+            out_.clear();
+            AppendWindows1251AsUtf8({bytes, size}, out_);
+            return out_;
+        }
+        case Mode::Start:
+        case Mode::Undecided:
+            break;
+    }
+    return {};
+}
+
+std::string_view TextDecoder::Next() {
+    if (mode_ == Mode::Start) Begin();
+    for (;;) {
+        if (begin_ == end_ && !Fill()) return {};
+        if (mode_ == Mode::Undecided) {
+            // ASCII reads the same in every encoding this decides between.
+            const char* bytes = raw_.data() + begin_;
+            const std::size_t ascii = AsciiPrefix(bytes, end_ - begin_);
+            if (ascii > 0) {
+                begin_ += ascii;
+                return Emit({bytes, ascii});
+            }
+            Decide();
+            continue;
+        }
+        const std::string_view piece = Convert();
+        if (!piece.empty()) return Emit(piece);
+        if (!Fill() && begin_ == end_) return {};
+    }
+}
+
+std::string_view TextDecoder::Emit(std::string_view piece) {
+    std::size_t from = 0;
+    for (const Pending& p : pending_) {
+        CountLines(piece.substr(from, p.Offset - from));
+        from = p.Offset;
+        if (warnings_.size() < MostWaitingWarnings)
+            warnings_.push_back({p.Kind, line_, p.Value});
+        else if (warnings_.back().Kind == Code::MoreNotText)
+            ++warnings_.back().Value;
+        else
+            warnings_.push_back({Code::MoreNotText, line_, 1});
+    }
+    pending_.clear();
+    CountLines(piece.substr(from));
+    return piece;
+}
+
+void TextDecoder::CountLines(std::string_view text) {
+    std::size_t i = afterCr_ && !text.empty() && text.front() == '\n' ? 1 : 0;  // the LF of a CR LF cut in two
+    if (!text.empty()) afterCr_ = false;
+    const char* bytes = text.data() + i;
+    const std::size_t size = text.size() - i;
+    if (std::memchr(bytes, '\r', size) == nullptr) {
+        line_ += static_cast<long>(std::count(bytes, bytes + size, '\n'));
+        return;
+    }
+    for (std::size_t k = 0; k < size; ++k) {
+        if (bytes[k] == '\n') {
+            ++line_;
+        } else if (bytes[k] == '\r') {
+            ++line_;
+            if (k + 1 < size && bytes[k + 1] == '\n')
+                ++k;
+            else if (k + 1 == size)
+                afterCr_ = true;
+        }
+    }
+}
+
+}  // namespace brv::files
