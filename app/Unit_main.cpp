@@ -25,10 +25,10 @@ namespace {
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// 1..28 for "Edit1".."Edit28".
+// The number a field or check box is named with: 1..28 for "Edit1".."Edit28", 16..25 for "CheckBox16"..
 int FieldNumber(std::string_view name) {
     int number = 0;
-    for (char c : name.substr(4)) number = number * 10 + (c - '0');
+    for (char c : name.substr(name.find_first_of("0123456789"))) number = number * 10 + (c - '0');
     return number;
 }
 
@@ -111,6 +111,7 @@ void TForm1::BuildLayout() {
             case brv::form::ControlKind::CheckBox: {
                 auto* check = new QCheckBox(parent);
                 check->setChecked(true);
+                checks_[static_cast<std::size_t>(FieldNumber(c.Name))] = check;
                 w = check;
                 break;
             }
@@ -157,14 +158,6 @@ void TForm1::BindEvents() {
 void TForm1::FormCreate() {
     image3_->canvas().FillRect(0, 0, image3_->width(), image3_->height());
     image3_->update();
-    for (int i = 1; i <= 10; ++i) {
-        OptionalChecks[static_cast<std::size_t>(i)] = static_cast<QCheckBox*>(Control("CheckBox" + std::to_string(15 + i)));
-        OptionalEdits[static_cast<std::size_t>(i)] = Edit(15 + i);
-    }
-    for (const char* n :
-         {"z0",      "z1",      "z2",      "z3",      "z4",      "z5",      "z6",      "z7",      "z8",      "z9",     "z10",
-          "Label79", "Label80", "Label81", "Label82", "Label84", "Label85", "Label86", "Label87", "Label95", "Label99"})
-        ResultLabels.push_back(static_cast<TLabel*>(Control(n)));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -192,58 +185,25 @@ void TForm1::BitBtn1Click() {
         QWidget* image;
         ~Repaint() { image->update(); }
     } repaint{image3_};
-    commands_->SetResultsShown(false);
-    brv::Calculate(state_, *this, image3_->canvas(), *this, separator.toStdString());
-    // Reached only when no fault ended the calculation.
-    commands_->SetResultsShown(InputsPassed());
+    model_.Calculate(image3_->canvas(), separator.toStdString());
 }
 
-bool TForm1::InputsPassed() const {
-    // The gate of the reading: every number field read is a number and the identification is not empty.
-    const bool numbers = std::all_of(state_.ParseCodes.begin(), state_.ParseCodes.end(), [](std::int32_t code) { return code == 0; });
-    return numbers && Edit(brv::IdentificationField)->Color() != brv::InvalidFieldColor;
-}
-
-void TForm1::ClearResults() {
-    commands_->SetResultsShown(false);
-    image3_->canvas().FillRect(0, 0, image3_->width(), image3_->height());
-    image3_->update();
-    for (TLabel* label : ResultLabels) label->hide();
-    image4_->hide();
-}
+void TForm1::ClearResults() { model_.ClearResults(); }
 
 #define BRV_DEFINE_EDIT_CHANGE(n) \
-    void TForm1::Edit##n##Change() { ClearResults(); }
+    void TForm1::Edit##n##Change() { model_.FieldChanged(n); }
 BRV_EDIT_NUMBERS(BRV_DEFINE_EDIT_CHANGE)
 #undef BRV_DEFINE_EDIT_CHANGE
 
 #define BRV_DEFINE_CHECKBOX_CLICK(n) \
-    void TForm1::CheckBox##n##Click() { CheckBoxClick(n - 15); }
+    void TForm1::CheckBox##n##Click() { model_.CheckBoxToggled(n); }
 BRV_CHECKBOX_NUMBERS(BRV_DEFINE_CHECKBOX_CLICK)
 #undef BRV_DEFINE_CHECKBOX_CLICK
-
-void TForm1::CheckBoxClick(int k) {
-    ClearResults();
-    if (OptionalChecks[static_cast<std::size_t>(k)]->isChecked()) {
-        for (std::size_t j = 1; j <= static_cast<std::size_t>(k); ++j) {
-            OptionalChecks[j]->setChecked(true);
-            OptionalEdits[j]->setEnabled(true);
-            SetColor(static_cast<int>(15 + j), brv::clWhite);
-        }
-    } else {
-        for (std::size_t j = static_cast<std::size_t>(k); j <= 10; ++j) {
-            OptionalChecks[j]->setChecked(false);
-            OptionalEdits[j]->setEnabled(false);
-            SetColor(static_cast<int>(15 + j), brv::clBtnFace);
-            OptionalEdits[j]->setText(QString());
-        }
-    }
-}
 
 void TForm1::ScrollTo(QWidget* control) { scroll_->ensureWidgetVisible(control); }
 
 TEdit* TForm1::Edit(int number) const { return edits_[static_cast<std::size_t>(number)]; }
-QCheckBox* TForm1::CheckBox(int number) const { return OptionalChecks[static_cast<std::size_t>(number - 15)]; }
+QCheckBox* TForm1::CheckBox(int number) const { return checks_[static_cast<std::size_t>(number)]; }
 
 void TForm1::NameForScreenReaders() {
     for (const brv::form::Control& c : brv::form::Controls) {
@@ -293,5 +253,31 @@ QString TForm1::WhyInvalid(int field) const {
     if (field == brv::IdentificationField) return brv::EmptyIdentificationHint();
     // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
     const int slot = field < brv::IdentificationField ? field : field - 1;
-    return brv::NumberHint(Text(field), state_.ParseCodes[static_cast<std::size_t>(slot)]);
+    return brv::NumberHint(Text(field), State().ParseCodes[static_cast<std::size_t>(slot)]);
 }
+
+void TForm1::SetText(int field, const std::u32string& text) {
+    Edit(field)->setText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+}
+void TForm1::InsertText(int field, const std::u32string& text) {
+    Edit(field)->insert(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+}
+void TForm1::SetEnabled(int field, bool enabled) { Edit(field)->setEnabled(enabled); }
+std::string TForm1::Tip(int field) const { return Edit(field)->toolTip().toStdString(); }
+void TForm1::SetTip(int field, const std::string& tip) { Edit(field)->setToolTip(QString::fromStdString(tip)); }
+bool TForm1::Checked(int box) const { return CheckBox(box)->isChecked(); }
+void TForm1::SetChecked(int box, bool checked) { CheckBox(box)->setChecked(checked); }
+void TForm1::Focus(std::string_view control) {
+    QWidget* next = Control(control);
+    next->setFocus(Qt::OtherFocusReason);
+    ScrollTo(next);
+    // A reading typed next replaces the field's text, as after Tab.
+    if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
+}
+void TForm1::Hide(std::string_view control) { Control(control)->hide(); }
+void TForm1::ClearChart() {
+    image3_->canvas().FillRect(0, 0, image3_->width(), image3_->height());
+    image3_->update();
+}
+void TForm1::ResultsShownChanged(bool shown) { commands_->SetResultsShown(shown); }
+void TForm1::ShowMessage(const std::string& text) { commands_->Report(QString::fromStdString(text)); }

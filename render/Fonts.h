@@ -24,7 +24,8 @@ bool LoadLayoutFont();
 // for characters it has no glyph for.
 QFont LayoutFont(FontClass size);
 
-// The width of a label sized to its caption in the layout font of `size`.
+// The width of a label sized to its caption in the layout font of `size`,
+// from the compiled-in fonts' advance widths (form::CaptionWidth).
 int CaptionWidth(FontClass size, const QString& caption);
 
 }  // namespace brv
