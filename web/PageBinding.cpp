@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "form/CaptionWidth.h"
+#include "form/Layout.h"
 #include "web/PageForm.h"
 #include "web/PageText.h"
 
@@ -115,7 +117,7 @@ std::string LayoutJson() {
     for (const brv::form::Control& c : brv::form::Controls) {
         if (!first) json += ',';
         first = false;
-        const int width = c.Kind == ControlKind::Label ? brv::web::CaptionWidth(c.Font, c.Caption) : c.Width;
+        const int width = c.Kind == ControlKind::Label ? brv::form::CaptionWidth(c.Caption, c.Font) : c.Width;
         json += "{\"name\":" + Quoted(c.Name) + ",\"kind\":\"" + kind(c.Kind) + "\",\"parent\":" + Quoted(c.Parent) +
                 ",\"left\":" + number(c.Left) + ",\"top\":" + number(c.Top) + ",\"width\":" + number(width) +
                 ",\"height\":" + number(c.Height) + ",\"caption\":" + Quoted(c.Caption) + ",\"size\":" + number(static_cast<int>(c.Font)) +
@@ -134,11 +136,10 @@ std::string LayoutJson() {
 }
 
 brv::web::Measurements Fields() {
-    brv::web::Measurements texts;
-    texts.Identification = form->FieldText(brv::web::FieldCount - 2);
-    texts.LowerLimit = form->FieldText(brv::web::FieldCount - 1);
-    texts.UpperLimit = form->FieldText(brv::web::FieldCount);
-    for (int field = 1; field <= 25 && form->FieldEnabled(field); ++field) texts.Sizes.push_back(form->FieldText(field));
+    using brv::web::ToUtf8;
+    const brv::form::FieldTexts fields = form->Fields();
+    brv::web::Measurements texts{ToUtf8(fields.Identification), ToUtf8(fields.LowerLimit), ToUtf8(fields.UpperLimit), {}};
+    for (const std::u32string& size : fields.Sizes) texts.Sizes.push_back(ToUtf8(size));
     return texts;
 }
 
@@ -193,7 +194,8 @@ EMSCRIPTEN_KEEPALIVE int brv_undo() {
 
 EMSCRIPTEN_KEEPALIVE const char* brv_out() { return out.c_str(); }
 
-EMSCRIPTEN_KEEPALIVE const char* brv_next_after(int field) { return Out(form->NextAfter(field)); }
+// The control Enter moves the focus to from `field`.
+EMSCRIPTEN_KEEPALIVE const char* brv_next_after(int field) { return Out(form->Enter(field)); }
 
 EMSCRIPTEN_KEEPALIVE int brv_results_shown() { return form->ResultsShown(); }
 
@@ -222,7 +224,10 @@ EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, co
         Out(std::move(why));
         return 0;
     }
-    form->ApplyBatch(texts.Sizes, texts.LowerLimit, texts.UpperLimit, texts.Identification);
+    using brv::web::FromUtf8;
+    brv::form::FieldTexts fields{{}, FromUtf8(texts.Identification), FromUtf8(texts.LowerLimit), FromUtf8(texts.UpperLimit)};
+    for (const std::string& size : texts.Sizes) fields.Sizes.push_back(FromUtf8(size));
+    form->Open(fields);
     form->Flush();
     Out({});
     return 1;

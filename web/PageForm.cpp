@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "calc/Calculate.h"
 #include "common/FloatError.h"
+#include "form/CaptionWidth.h"
+#include "form/Layout.h"
 #include "input/ReadInputs.h"
 #include "stats/Capability.h"
 #include "stats/CapabilityText.h"
@@ -14,10 +15,20 @@ namespace {
 
 constexpr int LastSizeField = 25;
 
-// The controls a change of the inputs hides again (the window's ResultLabels and Image4).
-constexpr const char* ResultControls[] = {"z0",      "z1",      "z2",      "z3",      "z4",      "z5",      "z6",      "z7",
-                                          "z8",      "z9",      "z10",     "Label79", "Label80", "Label81", "Label82", "Label84",
-                                          "Label85", "Label86", "Label87", "Label95", "Label99", "Image4"};
+// One character of UTF-8 at `i`, moving `i` past it; U+FFFD for a broken one.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i++);
+    if (lead < 0x80) return lead;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0 || i + static_cast<std::size_t>(more) > s.size()) return U'\uFFFD';
+    char32_t c = lead & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if ((byte(i) & 0xC0) != 0x80) return U'\uFFFD';
+        c = c << 6 | (byte(i++) & 0x3F);
+    }
+    return c;
+}
 
 }  // namespace
 
@@ -54,7 +65,7 @@ PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartIma
         if (c.Kind == form::ControlKind::Edit) fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text = FromUtf8(c.Caption);
         if (c.Kind == form::ControlKind::Label)
             results_.push_back(
-                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, CaptionWidth(c.Font, c.Caption), !c.Hidden, c.Font}});
+                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font}});
         if (c.Kind == form::ControlKind::Picture)
             results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
     }
@@ -63,23 +74,73 @@ PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartIma
     canvas_.FillRect(0, 0, canvas_.Width(), canvas_.Height());
 }
 
-void PageForm::TypeText(int field, std::string_view utf8) { SetText(field, FromUtf8(utf8)); }
-
-void PageForm::ClickCheck(int number, bool checked) { SetChecked(number, checked); }
-
-void PageForm::SetText(int field, std::u32string text) {
+void PageForm::TypeText(int field, std::string_view utf8) {
+    // The page's field already shows the text: only the model is told.
     Field& f = fields_[Slot(field)];
+    std::u32string text = FromUtf8(utf8);
     if (f.Text == text) return;
     f.Text = std::move(text);
-    f.Dirty = true;
-    FieldChanged();
+    model_.FieldChanged(field);
 }
 
-void PageForm::SetChecked(int number, bool checked) {
-    if (checks_[static_cast<std::size_t>(number)] == checked) return;
+void PageForm::ClickCheck(int number, bool checked) {
+    if (Checked(number) == checked) return;
     checks_[static_cast<std::size_t>(number)] = checked;
-    checksDirty_[static_cast<std::size_t>(number)] = true;
-    CheckBoxClick(number - 15);
+    model_.CheckBoxToggled(number);
+}
+
+std::string PageForm::Calculate() {
+    // The core draws on the chart whatever step the calculation ends at.
+    chartDirty_ = true;
+    try {
+        model_.Calculate(canvas_, ",");
+    } catch (const FloatError& error) {
+        std::string message = error.what();
+        // A full stop is appended when the text ends in a character sorting after it, as a letter does.
+        if (!message.empty() && message.back() > '.') message += '.';
+        return message;
+    }
+    return {};
+}
+
+PageForm::PasteOutcome PageForm::Paste(int field, std::string_view utf8, std::string& out) {
+    message_.clear();
+    inserted_ = false;
+    if (!model_.Paste(field, FromUtf8(utf8))) return PasteOutcome::Typed;
+    if (inserted_) {
+        out = ToUtf8(insert_);
+        return PasteOutcome::Insert;
+    }
+    out = message_;
+    return PasteOutcome::Done;
+}
+
+std::string PageForm::Enter(int field) {
+    focus_.clear();
+    model_.EnterPressed(field);
+    return focus_;
+}
+
+void PageForm::SetText(int field, const std::u32string& text) {
+    Field& f = fields_[Slot(field)];
+    if (f.Text == text) return;
+    f.Text = text;
+    f.Dirty = true;
+    // As a field's change event fires for a change made by code.
+    model_.FieldChanged(field);
+}
+
+void PageForm::InsertText(int, const std::u32string& text) {
+    // The page puts it in at the caret and then tells the change as typing.
+    insert_ = text;
+    inserted_ = true;
+}
+
+void PageForm::SetChecked(int box, bool checked) {
+    if (Checked(box) == checked) return;
+    checks_[static_cast<std::size_t>(box)] = checked;
+    checksDirty_[static_cast<std::size_t>(box)] = true;
+    model_.CheckBoxToggled(box);
 }
 
 void PageForm::SetEnabled(int field, bool enabled) {
@@ -96,146 +157,28 @@ void PageForm::SetColor(int field, TColor color) {
     f.Dirty = true;
 }
 
+void PageForm::SetTip(int field, const std::string& tip) {
+    Field& f = fields_[Slot(field)];
+    f.Tip = tip;
+    f.Dirty = true;
+}
+
 std::string PageForm::WhyInvalid(int field) const {
     if (field == IdentificationField) return EmptyIdentificationHint();
     // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
     const int slot = field < IdentificationField ? field : field - 1;
-    return NumberHint(Text(field), state_.ParseCodes[static_cast<std::size_t>(slot)]);
+    return NumberHint(Text(field), model_.State().ParseCodes[static_cast<std::size_t>(slot)]);
 }
 
-void PageForm::FieldChanged() { ClearResults(); }
-
-void PageForm::CheckBoxClick(int k) {
-    ClearResults();
-    if (checks_[static_cast<std::size_t>(15 + k)]) {
-        for (int j = 1; j <= k; ++j) {
-            SetChecked(15 + j, true);
-            SetEnabled(15 + j, true);
-            SetColor(15 + j, clWhite);
-        }
-    } else {
-        for (int j = k; j <= 10; ++j) {
-            SetChecked(15 + j, false);
-            SetEnabled(15 + j, false);
-            SetColor(15 + j, clBtnFace);
-            SetText(15 + j, U"");
-        }
-    }
+void PageForm::Hide(std::string_view control) {
+    Result& r = Control(control);
+    r.Dirty |= r.Visible;
+    r.Visible = false;
 }
 
-void PageForm::ClearResults() {
-    resultsShown_ = false;
+void PageForm::ClearChart() {
     canvas_.FillRect(0, 0, canvas_.Width(), canvas_.Height());
     chartDirty_ = true;
-    for (const char* name : ResultControls) {
-        Result& r = Control(name);
-        r.Dirty |= r.Visible;
-        r.Visible = false;
-    }
-}
-
-std::string PageForm::Calculate() {
-    resultsShown_ = false;
-    chartDirty_ = true;
-    try {
-        brv::Calculate(state_, *this, canvas_, *this, ",");
-    } catch (const FloatError& error) {
-        std::string message = error.what();
-        // A full stop is appended when the text ends in a character sorting after it, as a letter does.
-        if (!message.empty() && message.back() > '.') message += '.';
-        return message;
-    }
-    const bool numbers = std::all_of(state_.ParseCodes.begin(), state_.ParseCodes.end(), [](std::int32_t code) { return code == 0; });
-    resultsShown_ = numbers && Color(IdentificationField) != InvalidFieldColor;
-    return {};
-}
-
-void PageForm::SetSampleSize(int n) {
-    // The cascade switches rows off after n and on up to n, as clicks on the boxes would.
-    if (n < LastSizeField) SetChecked(n + 1, false);
-    if (n >= FirstCheck) SetChecked(n, true);
-}
-
-PageForm::PasteOutcome PageForm::Paste(int field, std::string_view utf8, std::string& message) {
-    message.clear();
-    const std::u32string text = FromUtf8(utf8);
-    if (text.find_first_of(U"\r\n") == std::u32string::npos) return PasteOutcome::Typed;
-    const std::vector<std::u32string> lines = PastedLines(text);
-    const int count = static_cast<int>(lines.size());
-    if (count == 1 || field > LastSizeField) {
-        std::u32string joined;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0) joined += U' ';
-            joined += lines[i];
-        }
-        message = ToUtf8(joined);
-        return PasteOutcome::Insert;
-    }
-    // A column in D1 is the batch: exactly its sizes, the rows after it off.
-    // Lower, it fills this field and those below it, one line each. A column
-    // that does not fit changes nothing: no line is dropped without a word.
-    message = WhyColumnDoesNotFit(field, count);
-    if (!message.empty()) return PasteOutcome::Done;
-    RememberInputs();
-    const int last = field + count - 1;
-    if (field == 1)
-        SetSampleSize(count);
-    else if (!Enabled(last))
-        SetChecked(last, true);
-    for (int k = field; k <= last; ++k) SetText(k, lines[static_cast<std::size_t>(k - field)]);
-    return PasteOutcome::Done;
-}
-
-std::string PageForm::NextAfter(int field) const {
-    if (field <= LastSizeField) {
-        int k = field + 1;
-        while (k <= LastSizeField && !Enabled(k)) ++k;
-        return "Edit" + std::to_string(k <= LastSizeField ? k : LowerLimitField);
-    }
-    if (field == LowerLimitField) return "Edit" + std::to_string(UpperLimitField);
-    if (field == UpperLimitField) return "Edit" + std::to_string(IdentificationField);
-    return "BitBtn1";
-}
-
-void PageForm::ApplyBatch(const std::vector<std::string>& sizes, const std::string& lower, const std::string& upper,
-                          const std::string& identification) {
-    const int n = static_cast<int>(sizes.size());
-    RememberInputs();
-    SetSampleSize(n);
-    for (int field = 1; field <= n; ++field) SetText(field, FromUtf8(sizes[static_cast<std::size_t>(field - 1)]));
-    SetText(LowerLimitField, FromUtf8(lower));
-    SetText(UpperLimitField, FromUtf8(upper));
-    SetText(IdentificationField, FromUtf8(identification));
-}
-
-void PageForm::RememberInputs() {
-    constexpr std::size_t UndoSteps = 20;
-    Inputs inputs;
-    for (int field = 1; field <= FieldCount; ++field) {
-        const Field& f = fields_[Slot(field)];
-        inputs.Texts[Slot(field)] = f.Text;
-        inputs.Tips[Slot(field)] = f.Tip;
-        inputs.Colors[Slot(field)] = f.Color;
-    }
-    while (inputs.RowsOn < LastCheck - FirstCheck + 1 && checks_[static_cast<std::size_t>(FirstCheck + inputs.RowsOn)]) ++inputs.RowsOn;
-    if (undo_.size() == UndoSteps) undo_.erase(undo_.begin());
-    undo_.push_back(std::move(inputs));
-}
-
-bool PageForm::Undo() {
-    if (undo_.empty()) return false;
-    const Inputs inputs = std::move(undo_.back());
-    undo_.pop_back();
-    // Rows first: the cascade empties the rows it switches off and paints the fields it touches.
-    SetSampleSize(FirstCheck - 1 + inputs.RowsOn);
-    for (int field = 1; field <= FieldCount; ++field) {
-        if (Enabled(field)) SetText(field, inputs.Texts[Slot(field)]);
-        Field& f = fields_[Slot(field)];
-        f.Color = inputs.Colors[Slot(field)];
-        f.Tip = inputs.Tips[Slot(field)];
-        f.Dirty = true;
-    }
-    return true;
 }
 
 std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }
@@ -243,8 +186,9 @@ std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }
 std::string PageForm::ResultsText() const {
     std::string text;
     const auto row = [&text](std::string_view name, std::string_view value) { text.append(name).append("\t").append(value).append("\n"); };
+    const CalcState& state = model_.State();
     row(FieldName(IdentificationField), OneCell(FieldText(IdentificationField)));
-    row("n", std::to_string(state_.SampleSize));
+    row("n", std::to_string(state.SampleSize));
     for (int field = 1; field <= LastSizeField && Enabled(field); ++field)
         row(FieldName(field) + ", мм", TypedNumber(FieldText(field), ","));
     row("Dmin, мм", TypedNumber(FieldText(LowerLimitField), ","));
@@ -253,7 +197,7 @@ std::string PageForm::ResultsText() const {
     row("Середнє арифметичне значення, мм", CaptionNumber(Control("Label79").Caption));
     row("Середньоквадратичне відхилення S, мм", CaptionNumber(Control("Label80").Caption));
     row("Поле розсіювання 6S, мм", CaptionNumber(Control("Label81").Caption));
-    const Capability capability = ComputeCapability(state_);
+    const Capability capability = ComputeCapability(state);
     for (const TextRow& r : CapabilityRows(capability, ",")) row(r.Name, r.Value);
     row("Висновок", VerdictLine(capability, ","));
     return text;
@@ -273,7 +217,7 @@ const PageForm::Result& PageForm::Control(std::string_view name) const {
 void PageForm::SetCaption(std::string_view control, const std::string& caption) {
     Result& r = Control(control);
     r.Caption = caption;
-    r.Width = CaptionWidth(r.Size, caption);
+    r.Width = form::CaptionWidth(caption, r.Size);
     r.Dirty = true;
 }
 

@@ -1,22 +1,17 @@
 #pragma once
-// The window's form without widgets: the fields, check boxes and result
-// controls with their states, the calculation state and the chart's pixels,
-// and the window's event rules over them (the row cascade with its handlers
-// re-entered by the changes they make, the result reset on every change,
-// Enter, a pasted column, the copied results). The page shows what it holds
-// and tells it what the user did; it reaches the core through InputFields
-// and ResultView as the window does.
+// The page's form: the fields, check boxes and result controls with their
+// states, and the chart's pixels, as the form's model (form/FormModel) and the
+// core see them through FormView, InputFields and ResultView. The rules are
+// the model's; this class keeps what the page shows and tells the page what
+// changed (Surface), and turns what the user did into the model's events.
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/Canvas.h"
-#include "common/CalcState.h"
-#include "common/ResultView.h"
-#include "form/Layout.h"
-#include "input/InputFields.h"
-#include "web/CaptionWidth.h"
+#include "form/FontClass.h"
+#include "form/FormModel.h"
+#include "form/FormView.h"
 
 namespace brv::web {
 
@@ -32,7 +27,7 @@ public:
     virtual void ShowChart(const Canvas& canvas) = 0;
 };
 
-class PageForm : public InputFields, public ResultView {
+class PageForm : public form::FormView {
 public:
     explicit PageForm(Surface& surface);
 
@@ -47,22 +42,17 @@ public:
     // the column went in, or `out` says why nothing changed.
     enum class PasteOutcome { Typed, Insert, Done };
     PasteOutcome Paste(int field, std::string_view utf8, std::string& out);
-    // The field or control Enter moves to from `field`: "Edit5", "BitBtn1".
-    std::string NextAfter(int field) const;
-    // The batch of an opened file: sample size, sizes, limits, identification.
-    void ApplyBatch(const std::vector<std::string>& sizes, const std::string& lower, const std::string& upper,
-                    const std::string& identification);
+    // The control Enter moves to from `field`: "Edit5", "BitBtn1".
+    std::string Enter(int field);
+    // The batch of an opened file, as one step to undo.
+    void Open(const form::FieldTexts& texts) { model_.Open(texts); }
+    bool Undo() { return model_.Undo(); }
 
-    // Puts back every field and check box as they were before the last column
-    // pasted or file opened not yet undone; false when there is none.
-    bool Undo();
-
-    bool ResultsShown() const { return resultsShown_; }
+    bool ResultsShown() const { return model_.ResultsShown(); }
     // The results as the window copies them: "name<TAB>value" rows.
     std::string ResultsText() const;
+    form::FieldTexts Fields() const { return model_.Fields(); }
     std::string FieldText(int field) const;
-    bool FieldEnabled(int field) const { return fields_[Slot(field)].Enabled; }
-    const Canvas& Chart() const { return canvas_; }
 
     // Shows what changed since the last flush.
     void Flush();
@@ -81,6 +71,20 @@ public:
     void SetTop(std::string_view control, int top) override;
     void Show(std::string_view control) override;
 
+    // FormView
+    void SetText(int field, const std::u32string& text) override;
+    void InsertText(int field, const std::u32string& text) override;
+    void SetEnabled(int field, bool enabled) override;
+    std::string Tip(int field) const override { return fields_[Slot(field)].Tip; }
+    void SetTip(int field, const std::string& tip) override;
+    bool Checked(int box) const override { return checks_[static_cast<std::size_t>(box)]; }
+    void SetChecked(int box, bool checked) override;
+    void Focus(std::string_view control) override { focus_ = control; }
+    void Hide(std::string_view control) override;
+    void ClearChart() override;
+    void ResultsShownChanged(bool) override {}
+    void ShowMessage(const std::string& text) override { message_ = text; }
+
 private:
     struct Field {
         std::u32string Text;
@@ -93,41 +97,27 @@ private:
         std::string Caption;
         int Left, Top, Width;
         bool Visible;
-        FontClass Size;
+        brv::FontClass Size;
         bool Dirty = false;
     };
 
     static std::size_t Slot(int field) { return static_cast<std::size_t>(field - 1); }
     Result& Control(std::string_view name);
     const Result& Control(std::string_view name) const;
-    // The code's own changes fire the handlers as the window's controls do: only on a real change.
-    void SetText(int field, std::u32string text);
-    void SetChecked(int number, bool checked);
-    void SetEnabled(int field, bool enabled);
-    void FieldChanged();
-    void CheckBoxClick(int k);
-    void ClearResults();
-    void SetSampleSize(int n);
     std::string WhyInvalid(int field) const;
-    // The inputs as they are, kept as one step for Undo before a change of many fields.
-    void RememberInputs();
 
     Surface& surface_;
     std::array<Field, FieldCount> fields_;
     std::array<bool, LastCheck + 1> checks_{};
     std::array<bool, LastCheck + 1> checksDirty_{};
     std::vector<std::pair<std::string, Result>> results_;
-    CalcState state_;
     Canvas canvas_;
     bool chartDirty_ = true;
-    struct Inputs {
-        std::array<std::u32string, FieldCount> Texts;
-        std::array<std::string, FieldCount> Tips;
-        std::array<TColor, FieldCount> Colors{};
-        int RowsOn = 0;
-    };
-    std::vector<Inputs> undo_;  // the last step at the back
-    bool resultsShown_ = false;
+    form::FormModel model_{*this};
+    // What the model asked for during the user's last action.
+    std::string focus_, message_;
+    std::u32string insert_;
+    bool inserted_ = false;
 };
 
 // Text helpers shared by the form and the binding.

@@ -6,14 +6,13 @@
 #include <variant>
 
 #include "files/BatchReader.h"
+#include "form/Messages.h"
 #include "input/NumberRule.h"
 #include "input/ReadInputs.h"
 #include "web/PageForm.h"
 
 namespace brv::web {
 namespace {
-
-constexpr int LastSizeField = 25, SmallestBatch = 15, LargestBatch = 25;
 
 // Characters a hint names by code instead of showing: controls, format
 // characters, separators, surrogates and combining marks.
@@ -64,12 +63,7 @@ std::string Missing(std::u32string_view text) {
     return "Після «" + ToUtf8(rest.substr(mark)) + "» бракує цифр порядку";
 }
 
-// "рядок", "рядки" or "рядків" after the number n.
-std::string Counted(int n, const char* one, const char* few, const char* many) {
-    const int last = n % 10, lastTwo = n % 100;
-    const char* word = last == 1 && lastTwo != 11 ? one : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few : many;
-    return std::to_string(n) + " " + word;
-}
+using form::Counted;
 
 std::u32string NumberText(std::string_view text) {
     std::u32string out = FromUtf8(text);
@@ -204,41 +198,6 @@ std::string NumberHint(std::u32string_view text, int position) {
 }
 
 std::string EmptyIdentificationHint() { return "Поле порожнє — введіть ідентифікаційні дані"; }
-
-std::vector<std::u32string> PastedLines(std::u32string_view text) {
-    std::vector<std::u32string> lines;
-    std::u32string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c != U'\n' && c != U'\r') {
-            line += c;
-            continue;
-        }
-        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-        lines.push_back(std::move(line));
-        line.clear();
-    }
-    // The text after the last break is a line unless it is the empty rest of a final break.
-    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
-    return lines;
-}
-
-std::string WhyColumnDoesNotFit(int field, int lines) {
-    const std::string column =
-        "Вставлений у поле D" + std::to_string(field) + " стовпчик має " + Counted(lines, "рядок", "рядки", "рядків");
-    const std::string nothing = ". Нічого не змінено.";
-    if (field == 1) {
-        // A column in D1 is the whole batch.
-        if (lines >= SmallestBatch && lines <= LargestBatch) return {};
-        return column + ", а вибірка — це від " + std::to_string(SmallestBatch) + " до " + std::to_string(LargestBatch) + " розмірів" +
-               nothing;
-    }
-    const int room = LastSizeField - field + 1;
-    if (lines <= room) return {};
-    if (room == 1) return column + ", а поле D" + std::to_string(field) + " останнє" + nothing;
-    return column + ", а від D" + std::to_string(field) + " до D" + std::to_string(LastSizeField) + " лише " +
-           Counted(room, "поле", "поля", "полів") + nothing;
-}
 
 std::string TypedNumber(std::string_view text, std::string_view separator) {
     std::size_t blanks = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // What the page says in the window's words: field names, why a field is red,
-// pasted lines, the copied results' cells, file names and the measurements
-// file in the row format.
+// the copied results' cells, file names and the measurements file in the row
+// format.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +13,6 @@ std::string FieldName(int field);
 // Why `text` breaks the number rule at the 1-based `position`; empty for 0.
 std::string NumberHint(std::u32string_view text, int position);
 std::string EmptyIdentificationHint();
-
-// The lines of a pasted text, split at CR LF, CR or LF; one break at the very end adds no empty line.
-std::vector<std::u32string> PastedLines(std::u32string_view text);
-// Why a column of `lines` lines cannot go into size field `field`, or "".
-std::string WhyColumnDoesNotFit(int field, int lines);
 
 // A typed number without leading blanks and with `separator` as its decimal mark.
 std::string TypedNumber(std::string_view text, std::string_view separator);
