@@ -266,10 +266,9 @@
     },
     copyChart() {
       if (!updateCommands()) return;
-      chartArea().toBlob((blob) => {
-        navigator.clipboard.write([new ClipboardItem({ "image/png": blob })])
-          .catch(() => showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S)."));
-      }, "image/png");
+      const refused = () => showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S).");
+      if (!window.ClipboardItem || !navigator.clipboard) return refused();
+      chartArea().toBlob((blob) => navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]).catch(refused), "image/png");
     },
     saveChart() {
       if (updateCommands()) chartArea().toBlob((blob) => download(blob, suggested("png")), "image/png");
