@@ -18,6 +18,9 @@ export async function launch() {
   return browser;
 }
 
+// Script errors and console errors of every page opened, for a test to check there were none.
+export const pageErrors = [];
+
 // Opens the page from file:// with the network off; every request other than the file itself is recorded.
 export async function openPage(browser, file, requests = []) {
   const page = await browser.newPage();
@@ -31,8 +34,8 @@ export async function openPage(browser, file, requests = []) {
     r.abort();
   });
   const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => { errors.push(String(e)); pageErrors.push(String(e)); });
+  page.on("console", (m) => { if (m.type() === "error") { errors.push(m.text()); pageErrors.push(m.text()); } });
   await page.emulateNetworkConditions({ offline: true, download: 0, upload: 0, latency: 0 });
   await page.goto("file://" + file);
   await page.waitForSelector("html[data-ready=true]", { timeout: 10000 }).catch((e) => { throw new Error(`${e.message}; page errors: ${errors.join("; ")}`); });

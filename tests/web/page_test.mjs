@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { launch, openPage } from "./browser.mjs";
+import { launch, openPage, pageErrors } from "./browser.mjs";
 
 const [html, desktopTool] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), "brv-page-test-"));
@@ -348,8 +348,9 @@ try {
     await page.close();
   });
 
-  await test("no request left the page", async () => {
+  await test("no request left the page, and no script error", async () => {
     assert.deepEqual(requests, []);
+    assert.deepEqual(pageErrors, []);
   });
 } finally {
   await browser.close();
