@@ -2,6 +2,11 @@
 // shown values, one whole calculation from the 27 default texts to finished
 // chart pixels, and one white fill of the whole chart image, the memory-bound
 // floor that every calculation pays when it clears the chart.
+//
+// Where long double is the x87 format this file is compiled twice into the
+// program: as it is, and again over a second copy of the core that computes in
+// the software extended type (its namespace renamed, see CMakeLists.txt); the
+// second copy's benchmarks carry the suffix "_software".
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,6 +21,12 @@
 #include "input/InputFields.h"
 #include "input/NumberRule.h"
 #include "stats/FormatFixed.h"
+
+#ifdef BRV_BENCH_SOFTWARE_COPY
+#define BRV_BENCH_NAME(name) name "_software"
+#else
+#define BRV_BENCH_NAME(name) name
+#endif
 
 namespace {
 
@@ -62,9 +73,13 @@ void ParseNumberText(benchmark::State& state, std::u32string_view text) {
     }
 }
 // "20,35" as typed, after the comma has become a point.
-BENCHMARK_CAPTURE(ParseNumberText, typed_20_35, std::u32string_view(U"20.35"));
-BENCHMARK_CAPTURE(ParseNumberText, exponent_2035E_2, std::u32string_view(U"2035E-2"));
-BENCHMARK_CAPTURE(ParseNumberText, digits_30, std::u32string_view(U"123456789012345.678901234567890"));
+const auto ParseNumberTexts = [] {
+    benchmark::RegisterBenchmark(BRV_BENCH_NAME("ParseNumberText/typed_20_35"), ParseNumberText, std::u32string_view(U"20.35"));
+    benchmark::RegisterBenchmark(BRV_BENCH_NAME("ParseNumberText/exponent_2035E_2"), ParseNumberText, std::u32string_view(U"2035E-2"));
+    benchmark::RegisterBenchmark(BRV_BENCH_NAME("ParseNumberText/digits_30"), ParseNumberText,
+                                 std::u32string_view(U"123456789012345.678901234567890"));
+    return 0;
+}();
 
 void FormatShownValue(benchmark::State& state) {
     const int decimals = static_cast<int>(state.range(0));
@@ -77,7 +92,10 @@ void FormatShownValue(benchmark::State& state) {
         i = (i + 1) % std::size(values);
     }
 }
-BENCHMARK(FormatShownValue)->Arg(2)->Arg(3)->Arg(4);
+const auto FormatShownValues = [] {
+    benchmark::RegisterBenchmark(BRV_BENCH_NAME("FormatShownValue"), FormatShownValue)->Arg(2)->Arg(3)->Arg(4);
+    return 0;
+}();
 
 // One press of the button with the default form: read 27 fields, statistics,
 // axis, plot and zone dimensions on the 1129 x 505 chart.
@@ -93,7 +111,9 @@ void WholeCalculation(benchmark::State& state) {
     }
     if (calc.SampleSize != 25 || calc.AxisScale == 0) state.SkipWithError("the default form did not get through");
 }
-BENCHMARK(WholeCalculation);
+const auto WholeCalculations = benchmark::RegisterBenchmark(BRV_BENCH_NAME("WholeCalculation"), WholeCalculation);
+
+#ifndef BRV_BENCH_SOFTWARE_COPY
 
 // The floor: one white fill of the whole chart image.
 void FillChart(benchmark::State& state) {
@@ -106,7 +126,10 @@ void FillChart(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * ChartWidth * ChartHeight * 4);
 }
 BENCHMARK(FillChart);
+#endif
 
 }  // namespace
 
+#ifndef BRV_BENCH_SOFTWARE_COPY
 BENCHMARK_MAIN();
+#endif

@@ -1,7 +1,6 @@
 #include "NumberRule.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace brv {
@@ -29,7 +28,7 @@ Extended PowerOfTen(int exponent) {
 Extended Scale(Extended mantissa, std::int64_t power) {
     constexpr int Step = 4000;
     Extended value = mantissa;
-    while (power > Step && std::isfinite(value)) {
+    while (power > Step && IsFinite(value)) {
         value *= PowerOfTen(Step);
         power -= Step;
     }

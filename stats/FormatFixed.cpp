@@ -4,9 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace brv {
 namespace {
@@ -15,7 +13,7 @@ constexpr int Precision = 8;
 constexpr int SourceDigits = 18;
 
 // A non-negative integer in base 10^9, least significant limb first. Large
-// enough for every long double: m * 2^16383 has 4,952 digits and
+// enough for every extended value: m * 2^16383 has 4,952 digits and
 // m * 5^16445 has 11,515.
 class BigDecimal {
 public:
@@ -147,15 +145,11 @@ struct Digits {
 };
 
 Digits SignificantDigits(Extended magnitude) {
-    // The x87 extended format: a 64-bit mantissa with its leading bit, then a
+    // The x87 extended format: a 64-bit mantissa with its leading bit, and a
     // 15-bit biased exponent; magnitude = mantissa * 2^(exponent - 16383 - 63).
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &magnitude, sizeof bytes);
-    std::uint64_t mantissa = 0;
-    std::uint16_t biased = 0;
-    std::memcpy(&mantissa, bytes, sizeof mantissa);
-    std::memcpy(&biased, bytes + 8, sizeof biased);
-    biased &= 0x7FFF;
+    const ExtendedBits bits = BitsOf(magnitude);
+    std::uint64_t mantissa = bits.Significand;
+    const int biased = bits.SignExponent & 0x7FFF;
     int binaryExponent = (biased == 0 ? 1 : biased) - 16383 - 63;
     const int zeros = std::countr_zero(mantissa);
     mantissa >>= zeros;
@@ -203,13 +197,13 @@ std::string Zero(int decimals, std::string_view separator) {
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals, std::string_view separator) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (IsNaN(value)) return "NAN";
+    if (IsInf(value)) return value < 0 ? "-INF" : "INF";
     // Below 10^-(decimals + 2) nothing is kept whatever the rounding of its 18 digits.
     static constexpr Extended Tiny[] = {1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L, 1e-8L, 1e-9L, 1e-10L, 1e-11L};
-    if (value == 0 || (decimals >= 0 && decimals < 10 && std::fabs(value) < Tiny[decimals])) return Zero(decimals, separator);
+    if (value == 0 || (decimals >= 0 && decimals < 10 && Abs(value) < Tiny[decimals])) return Zero(decimals, separator);
 
-    const Digits source = SignificantDigits(std::fabs(value));
+    const Digits source = SignificantDigits(Abs(value));
     int e = source.Exponent;
     if (e + decimals < 0) return Zero(decimals, separator);
     // At most 8 digits are kept and the 9th decides the rounding: the first

@@ -23,7 +23,15 @@ struct NumericLocale {
 
 inline constexpr NumericLocale CLocale{"C", "C", "."};
 inline constexpr NumericLocale UkrainianLocale{"ukUA", "uk_UA.UTF-8", ","};
+#ifdef __EMSCRIPTEN__
+// WebAssembly's C library has no locale data: its numeric locale is "C"
+// whatever is asked for, so there is no Ukrainian one to run under.
+inline constexpr bool HasUkrainianLocale = false;
+inline constexpr NumericLocale NumericLocales[] = {CLocale};
+#else
+inline constexpr bool HasUkrainianLocale = true;
 inline constexpr NumericLocale NumericLocales[] = {CLocale, UkrainianLocale};
+#endif
 
 // "uk_UA.UTF-8 (decimal point ",")": the locale as the C library reports it.
 inline std::string DescribeNumericLocale() {

@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 
 #include "Fakes.h"
 #include "NumericLocale.h"
+#include "input/NumberRule.h"
 #include "stats/FormatFixed.h"
 
 namespace brv {
@@ -32,6 +34,7 @@ using test::NumericLocales;
 // library really takes them: setlocale falls back to "C" silently where
 // uk_UA.UTF-8 is not generated.
 TEST(NumericLocale, UkrainianSettingsAreReallyActive) {
+    if (!test::HasUkrainianLocale) GTEST_SKIP() << "this C library has no locales";
     {
         test::NumericLocaleScope ukrainian(test::UkrainianLocale);
         EXPECT_TRUE(ukrainian.Active()) << ukrainian.Problem();
@@ -224,8 +227,17 @@ struct ExactDecimal {
     int Point = 0;
 };
 
+// std::bit_cast, which WebAssembly's standard library lacks.
+template <typename To, typename From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 ExactDecimal ExpandExactly(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
     int e = -1074;
@@ -314,6 +326,7 @@ std::string ReferenceText(double value, int decimals, const std::string& separat
     return sign + integerPart + separator + fraction;
 }
 
+#if __cpp_lib_to_chars >= 201611L
 // The shortest text that reads back as the same double, for failure messages.
 std::string Shown(double value) {
     char text[32];
@@ -327,6 +340,22 @@ double FromText(const std::string& text) {
     EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size()) << text;
     return value;
 }
+#else
+// Standard libraries without floating-point to_chars/from_chars (WebAssembly's):
+// the double's bits in failure messages, and a double next to the decimal text
+// by the number rule, which is all the stepping around the halves below needs.
+std::string Shown(double value) {
+    char text[17];
+    return "0x" + std::string(text, std::to_chars(text, text + sizeof text, BitCast<std::uint64_t>(value), 16).ptr);
+}
+
+double FromText(const std::string& text) {
+    std::u32string typed(text.begin(), text.end());
+    const ParsedNumber parsed = ParseNumber(typed);
+    EXPECT_EQ(parsed.Position, 0) << text;
+    return StoreDouble(parsed.Value);
+}
+#endif
 
 // The reference itself, under either locale, on values whose texts are documented.
 class FormatFixedReference : public test::InNumericLocale {};
@@ -367,7 +396,7 @@ TEST_P(FormatFixedReference, AgreesOnRandomDoubles) {
     for (int i = 0; i < 80'000; ++i) {
         const std::uint64_t bits = random();
         if (((bits >> 52) & 0x7FF) == 0x7FF) continue;  // infinities and NaN
-        check(std::bit_cast<double>(bits), decimalsOf(random));
+        check(BitCast<double>(bits), decimalsOf(random));
     }
 
     std::uniform_int_distribution<std::uint64_t> mantissaOf(std::uint64_t{1} << 52, (std::uint64_t{1} << 53) - 1);
