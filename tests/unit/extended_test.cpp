@@ -102,6 +102,50 @@ const KnownCase kKnownCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Extended, KnownResult, ::testing::ValuesIn(kKnownCases), test::CaseName());
 
+// Comparisons: -1 less, 0 equal, 1 greater, 2 unordered.
+template <typename Real>
+int Order(Real a, Real b) {
+    const int flags = (a < b) + 2 * (a == b) + 4 * (a > b) + 8 * (a <= b) + 16 * (a >= b) + 32 * (a != b);
+    switch (flags) {
+        case 1 + 8 + 32:
+            return -1;
+        case 2 + 8 + 16:
+            return 0;
+        case 4 + 16 + 32:
+            return 1;
+        case 32:
+            return 2;
+    }
+    return 99;  // operators that contradict each other
+}
+
+TEST(Extended, ComparesAsTheFormatOrdersValues) {
+    struct Row {
+        ExtendedBits A, B;
+        int Expected;
+    };
+    const Row rows[] = {
+        {PlusZero, MinusZero, 0},
+        {MinusZero, SmallestSubnormal, -1},
+        {LargestSubnormal, SmallestNormal, -1},
+        {{0x0000, I}, SmallestNormal, 0},  // a pseudo-denormal reads as the smallest normal
+        {{0xFFFE, ~std::uint64_t{0}}, MinusInfinity, 1},
+        {{Neg, 1}, {Neg, 2}, 1},
+        {One, OnePlusUlp, -1},
+        {Infinity, Infinity, 0},
+        {Indefinite, Indefinite, 2},
+        {One, {0x7FFF, I | 1}, 2},
+        {{0x3FFF, 0x4000000000000000}, One, 2},  // an unnormal is no number
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Order(SoftExtended::FromBits(r.A), SoftExtended::FromBits(r.B)), r.Expected)
+            << r.A.SignExponent << " " << r.B.SignExponent;
+#if BRV_NATIVE_EXTENDED
+        EXPECT_EQ(Order(NativeFromBits(r.A), NativeFromBits(r.B)), r.Expected) << r.A.SignExponent << " " << r.B.SignExponent;
+#endif
+    }
+}
+
 // Conversions, whose results are known as double and integer values.
 template <typename Real>
 void CheckConversions(Real (*fromBits)(ExtendedBits)) {
