@@ -11,10 +11,8 @@
 
 #include "app/FieldHints.h"
 #include "app/WindowCommands.h"
-#include "calc/Calculate.h"
 #include "form/Layout.h"
 #include "input/ReadInputs.h"
-#include "render/ChartLayout.h"
 #include "resources/Pictures.h"
 
 using brv::FontClass;
@@ -121,7 +119,6 @@ void TForm1::BuildLayout() {
             case brv::form::ControlKind::Picture: {
                 const QColor background = c.Background == brv::clWhite ? QColor(Qt::white) : brv::FormulaBackground();
                 w = new brv::TPicture(FormulaOf(c.Picture), background, parent);
-                if (c.Name == "Image4") image4_ = w;
                 break;
             }
             case brv::form::ControlKind::ChartImage:

@@ -101,7 +101,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     brv::TChartImage* image3_ = nullptr;
-    QWidget* image4_ = nullptr;
     QPushButton* bitBtn1_ = nullptr;
     std::array<brv::TEdit*, 29> edits_{};
     std::array<QCheckBox*, 26> checks_{};  // 16..25

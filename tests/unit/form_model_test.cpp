@@ -10,6 +10,7 @@
 
 #include "FakeForm.h"
 #include "chart/Canvas.h"
+#include "common/FloatError.h"
 #include "form/Messages.h"
 #include "form/PastedLines.h"
 
@@ -93,6 +94,18 @@ TEST(FormModel, ResultsStayHiddenWhenTheGateStopsTheCalculation) {
     EXPECT_FALSE(form.model.ResultsShown());
     EXPECT_TRUE(form.resultsShown.empty());
     EXPECT_EQ(form.colors[26], InvalidFieldColor);
+}
+
+TEST(FormModel, AFaultGoesToTheCallerWithTheResultsHidden) {
+    FakeForm form;
+    form.Type(26, "Іванов");
+    Canvas chart(1129, 505);
+    form.model.Calculate(chart, ",");
+    form.Type(3, "1e400");
+    EXPECT_THROW(form.model.Calculate(chart, ","), FloatError);
+    EXPECT_FALSE(form.model.ResultsShown());
+    EXPECT_EQ(form.resultsShown, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(form.visible.empty());
 }
 
 struct EnterCase {
