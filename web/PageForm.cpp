@@ -4,6 +4,7 @@
 
 #include "common/FloatError.h"
 #include "form/CaptionWidth.h"
+#include "form/FieldHints.h"
 #include "form/Layout.h"
 #include "input/ReadInputs.h"
 #include "stats/Capability.h"
@@ -164,10 +165,10 @@ void PageForm::SetTip(int field, const std::string& tip) {
 }
 
 std::string PageForm::WhyInvalid(int field) const {
-    if (field == IdentificationField) return EmptyIdentificationHint();
+    if (field == IdentificationField) return form::EmptyIdentificationHint();
     // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
     const int slot = field < IdentificationField ? field : field - 1;
-    return NumberHint(Text(field), model_.State().ParseCodes[static_cast<std::size_t>(slot)]);
+    return form::NumberHint(Text(field), model_.State().ParseCodes[static_cast<std::size_t>(slot)]);
 }
 
 void PageForm::Hide(std::string_view control) {
@@ -187,10 +188,10 @@ std::string PageForm::ResultsText() const {
     std::string text;
     const auto row = [&text](std::string_view name, std::string_view value) { text.append(name).append("\t").append(value).append("\n"); };
     const CalcState& state = model_.State();
-    row(FieldName(IdentificationField), OneCell(FieldText(IdentificationField)));
+    row(form::FieldName(IdentificationField), OneCell(FieldText(IdentificationField)));
     row("n", std::to_string(state.SampleSize));
     for (int field = 1; field <= LastSizeField && Enabled(field); ++field)
-        row(FieldName(field) + ", мм", TypedNumber(FieldText(field), ","));
+        row(form::FieldName(field) + ", мм", TypedNumber(FieldText(field), ","));
     row("Dmin, мм", TypedNumber(FieldText(LowerLimitField), ","));
     row("Dmax, мм", TypedNumber(FieldText(UpperLimitField), ","));
     row("Поле допуску T, мм", CaptionNumber(Control("Label95").Caption));

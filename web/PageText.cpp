@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "files/BatchReader.h"
+#include "form/FieldHints.h"
 #include "form/Messages.h"
 #include "input/NumberRule.h"
 #include "input/ReadInputs.h"
@@ -14,56 +15,9 @@
 namespace brv::web {
 namespace {
 
-// Characters a hint names by code instead of showing: controls, format
-// characters, separators, surrogates and combining marks.
-bool Invisible(char32_t c) {
-    const auto in = [c](char32_t from, char32_t to) { return c >= from && c <= to; };
-    return c < 0x20 || in(0x7F, 0xA0) || c == 0xAD || in(0x300, 0x36F) || in(0x483, 0x489) || in(0x600, 0x605) || c == 0x61C ||
-           c == 0x6DD || c == 0x70F || c == 0x1680 || c == 0x180E || in(0x2000, 0x200F) || in(0x2028, 0x202F) || in(0x205F, 0x2064) ||
-           in(0x2066, 0x206F) || in(0x20D0, 0x20FF) || c == 0x3000 || in(0xD800, 0xDFFF) || in(0xFE20, 0xFE2F) || c == 0xFEFF ||
-           in(0xFFF9, 0xFFFB) || c > 0x10FFFF;
-}
-
-std::string Hex(char32_t c) {
-    const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (; c != 0 || out.size() < 4; c >>= 4) out.insert(out.begin(), digits[c & 0xF]);
-    return out;
-}
-
-// A character as a hint shows it: in «», or named when it cannot be seen.
-std::string Shown(char32_t c) {
-    switch (c) {
-        case U' ':
-            return "пробіл";
-        case U'\t':
-            return "табуляція";
-        case U'\n':
-        case U'\r':
-        case U'\u2028':
-        case U'\u2029':
-            return "перенесення рядка";
-        default:
-            break;
-    }
-    if (Invisible(c)) return "U+" + Hex(c);
-    return "«" + ToUtf8(std::u32string(1, c)) + "»";
-}
-
-// What the rule still needed where the text ended.
-std::string Missing(std::u32string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && text[start] == U' ') ++start;
-    const std::u32string_view rest = text.substr(start);
-    if (text.empty()) return "Поле порожнє — введіть число";
-    if (rest.empty()) return "Лише пробіли — бракує числа";
-    if (rest == U"+" || rest == U"-") return "Після знака «" + ToUtf8(rest) + "» бракує числа";
-    const std::size_t mark = rest.find_last_of(U"eE");
-    if (mark == std::u32string_view::npos) return "Бракує числа";
-    return "Після «" + ToUtf8(rest.substr(mark)) + "» бракує цифр порядку";
-}
-
 using form::Counted;
+using form::FieldName;
+using form::NumberHint;
 
 std::u32string NumberText(std::string_view text) {
     std::u32string out = FromUtf8(text);
@@ -176,28 +130,6 @@ long LineOf(const files::Item& item) {
 }
 
 }  // namespace
-
-std::string FieldName(int field) {
-    switch (field) {
-        case IdentificationField:
-            return "Ідентифікаційні дані користувача";
-        case LowerLimitField:
-            return "Dmin";
-        case UpperLimitField:
-            return "Dmax";
-        default:
-            return "D" + std::to_string(field);
-    }
-}
-
-std::string NumberHint(std::u32string_view text, int position) {
-    if (position <= 0) return {};
-    const auto index = static_cast<std::size_t>(position - 1);
-    if (index >= text.size()) return Missing(text);
-    return "Символ " + std::to_string(position) + " (" + Shown(text[index]) + ") — не число";
-}
-
-std::string EmptyIdentificationHint() { return "Поле порожнє — введіть ідентифікаційні дані"; }
 
 std::string TypedNumber(std::string_view text, std::string_view separator) {
     std::size_t blanks = 0;

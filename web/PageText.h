@@ -1,18 +1,11 @@
 #pragma once
-// What the page says in the window's words: field names, why a field is red,
-// the copied results' cells, file names and the measurements file in the row
-// format.
+// What the page says in the window's words: the copied results' cells, file
+// names and the measurements file in the row format.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brv::web {
-
-// "D1" .. "D25", "Ідентифікаційні дані користувача" for 26, "Dmin", "Dmax".
-std::string FieldName(int field);
-// Why `text` breaks the number rule at the 1-based `position`; empty for 0.
-std::string NumberHint(std::u32string_view text, int position);
-std::string EmptyIdentificationHint();
 
 // A typed number without leading blanks and with `separator` as its decimal mark.
 std::string TypedNumber(std::string_view text, std::string_view separator);
