@@ -6,7 +6,8 @@
 // window's state as JSON: the error boxes and messages shown, each field's text, enabled
 // state, colour (0xAARRGGBB) and tip, the check boxes, the result controls
 // (caption, left, top, width, visible), every control's place and size, the copied
-// results and the chart area as the window saves it (RGBA, base64).
+// results, the measurements file the window would save (or why not) and the
+// chart area as the window saves it (RGBA, base64).
 // Run it under uk_UA.UTF-8: the window takes its decimal mark from there.
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#include "app/MeasurementsFile.h"
 #include "app/Platform.h"
 #include "app/Unit_main.h"
 #include "app/WindowCommands.h"
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
     for (const QAction* action : form.actions())
         if (action->objectName() == "CopyResultsAction") shown = action->isEnabled();
     out["resultsText"] = shown ? form.Commands().ResultsText() : QString();
+    // What saving the measurements gives: the file's text, or why not.
+    const brv::MeasurementTexts fieldTexts = form.Commands().Fields();
+    out["whyNotSavable"] = brv::WhyNotSavable(fieldTexts);
+    out["measurementsFile"] = QString::fromUtf8(brv::MeasurementsFileText(fieldTexts));
     const QImage chart = form.Commands().ChartArea().convertToFormat(QImage::Format_RGBA8888);
     out["width"] = chart.width();
     out["height"] = chart.height();

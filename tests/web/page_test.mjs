@@ -340,6 +340,34 @@ try {
     await page.close();
   });
 
+  // Ctrl+S: the fields as a measurements file, named as the window names it, or why they cannot be saved.
+  for (const [name, steps] of [["a batch of 17 with a quote and a semicolon", [check(18, false), type(26, 'Партія "А"; зміна 2'), type(3, "20.2")]],
+                               ["an empty identification", []], ["a letter in Dmax", [type(26, "id"), type(28, "20,7x")]]]) {
+    await test(`save the measurements: ${name}`, async () => {
+      const page = await openPage(browser, html, requests);
+      const downloads = join(work, `saved-${results.length}`);
+      mkdirSync(downloads);
+      const session = await page.createCDPSession();
+      await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+      await run(page, steps);
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyS");
+      await page.keyboard.up("Control");
+      const window = desktop(steps);
+      if (window.whyNotSavable) {
+        await page.waitForFunction(() => document.getElementById("MessageBox").open);
+        assert.equal(await page.$eval("#MessageText", (e) => e.textContent), window.whyNotSavable);
+      } else {
+        let files = [];
+        for (let i = 0; i < 100 && !(files = readdirSync(downloads)).some((n) => n.endsWith(".brv.csv")); ++i) await new Promise((r) => setTimeout(r, 50));
+        assert.equal(files.length, 1);
+        assert.match(files[0], /^Партія_А_зміна_2_\d{4}-\d{2}-\d{2}\.brv\.csv$/);
+        assert.equal(readFileSync(join(downloads, files[0]), "utf8"), window.measurementsFile);
+      }
+      await page.close();
+    });
+  }
+
   await test("the printed report is one page", async () => {
     const page = await openPage(browser, html, requests);
     await run(page, [type(26, "Партія 1"), calculate]);
