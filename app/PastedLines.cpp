@@ -1,24 +1,23 @@
 #include "PastedLines.h"
 
-namespace brv {
+#include "form/PastedLines.h"
 
-bool HasLineBreak(const QString& text) { return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')); }
+namespace brv {
+namespace {
+
+std::u32string Ucs4(const QString& text) {
+    const QList<uint> chars = text.toUcs4();
+    return std::u32string(chars.begin(), chars.end());
+}
+
+}  // namespace
+
+bool HasLineBreak(const QString& text) { return form::HasLineBreak(Ucs4(text)); }
 
 QStringList PastedLines(const QString& text) {
     QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
-            line += c;
-            continue;
-        }
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        lines.append(line);
-        line.clear();
-    }
-    // The text after the last break is a line unless it is the empty rest of a final break.
-    if (!line.isEmpty() || lines.isEmpty()) lines.append(line);
+    for (const std::u32string& line : form::PastedLines(Ucs4(text)))
+        lines.append(QString::fromUcs4(line.data(), static_cast<qsizetype>(line.size())));
     return lines;
 }
 

@@ -11,8 +11,8 @@
 
 #include "app/Platform.h"
 #include "common/CalcState.h"
-#include "common/ResultView.h"
-#include "input/InputFields.h"
+#include "form/FormModel.h"
+#include "form/FormView.h"
 
 class QScrollArea;
 namespace brv {
@@ -20,13 +20,17 @@ class WindowCommands;
 }
 
 // The fields with a change handler and the check boxes with a click handler.
-#define BRV_EDIT_NUMBERS(X)                                                                                                           \
-    X(1)                                                                                                                              \
-    X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) \
-        X(25) X(26) X(27) X(28)
+#define BRV_EDIT_NUMBERS(X)                                                                                                             \
+    X(1)                                                                                                                                \
+    X(2)                                                                                                                                \
+    X(3)                                                                                                                                \
+    X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) \
+        X(27) X(28)
 #define BRV_CHECKBOX_NUMBERS(X) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25)
 
-class TForm1 : public QWidget, public brv::ResultView, public brv::InputFields {
+// The Qt binding of the form: builds the controls from the layout table,
+// forwards their events to the form's model and carries out what it asks.
+class TForm1 : public QWidget, public brv::form::FormView {
     Q_OBJECT
 
 public:
@@ -45,7 +49,9 @@ public:
     // Wipes the chart and hides every result label and the chart's symbol picture.
     void ClearResults();
 
-    const brv::CalcState& State() const { return state_; }
+    const brv::CalcState& State() const { return model_.State(); }
+    brv::form::FormModel& Model() { return model_; }
+    const brv::form::FormModel& Model() const { return model_; }
     brv::TChartImage* Image3() const { return image3_; }
     brv::TEdit* Edit(int number) const;
     QCheckBox* CheckBox(int number) const;  // 16..25
@@ -61,13 +67,7 @@ protected:
 private:
     void BuildLayout();
     void BindEvents();
-    // The cascade of the optional rows; k = 1..10 for CheckBox16..CheckBox25.
-    void CheckBoxClick(int k);
     void NameForScreenReaders();
-    // True when the last reading let the calculation go on.
-    bool InputsPassed() const;
-    // Why a field just painted InvalidFieldColor is wrong.
-    QString WhyInvalid(int field) const;
 
     // brv::ResultView
     void SetCaption(std::string_view control, const std::string& caption) override;
@@ -83,20 +83,29 @@ private:
     brv::TColor Color(int field) const override;
     void SetColor(int field, brv::TColor color) override;
 
+    // brv::form::FormView
+    void SetText(int field, const std::u32string& text) override;
+    void InsertText(int field, const std::u32string& text) override;
+    void SetEnabled(int field, bool enabled) override;
+    std::string Tip(int field) const override;
+    void SetTip(int field, const std::string& tip) override;
+    bool Checked(int box) const override;
+    void SetChecked(int box, bool checked) override;
+    void Focus(std::string_view control) override;
+    void Hide(std::string_view control) override;
+    void ClearChart() override;
+    void ResultsShownChanged(bool shown) override;
+    void ShowMessage(const std::string& text) override;
+
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     brv::TChartImage* image3_ = nullptr;
-    QWidget* image4_ = nullptr;
     QPushButton* bitBtn1_ = nullptr;
     std::array<brv::TEdit*, 29> edits_{};
+    std::array<QCheckBox*, 26> checks_{};  // 16..25
     QHash<QString, QWidget*> controls_;
     bool placed_ = false;
     brv::WindowCommands* commands_ = nullptr;
 
-    // Control lists, filled by FormCreate; slots 1..10.
-    std::array<QCheckBox*, 11> OptionalChecks{};
-    std::array<brv::TEdit*, 11> OptionalEdits{};
-    std::vector<brv::TLabel*> ResultLabels;
-
-    brv::CalcState state_;
+    brv::form::FormModel model_{*this};
 };

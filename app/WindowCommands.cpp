@@ -18,14 +18,13 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <cerrno>
 #include <string_view>
 
-#include "app/PastedLines.h"
 #include "app/ResultsText.h"
 #include "app/SuggestedFileName.h"
 #include "app/Unit_main.h"
 #include "common/SaveFile.h"
+#include "form/Messages.h"
 #include "input/ReadInputs.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
@@ -40,9 +39,6 @@ namespace brv {
 namespace {
 
 constexpr int LastSizeField = 25;
-constexpr int SmallestBatch = FirstOptionalField - 1, LargestBatch = LastSizeField;
-// Undo keeps this many pastes and opened files.
-constexpr std::size_t UndoSteps = 20;
 const char* const MeasurementsFilter = "Вимірювання (*.csv *.txt);;Усі файли (*)";
 
 QString DefaultChooser(QWidget* parent, const FileRequest& request) {
@@ -81,74 +77,22 @@ QAction* MenuEntry(const QMenu& menu, const char* name, const char* caption) {
     return nullptr;
 }
 
-// "рядок", "рядки" or "рядків" after the number n.
-QString Counted(int n, const char* one, const char* few, const char* many) {
-    const int last = n % 10, lastTwo = n % 100;
-    const char* word = last == 1 && lastTwo != 11 ? one : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few : many;
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
-}
-QString Lines(int n) { return Counted(n, "рядок", "рядки", "рядків"); }
-
-QString FieldName(int field) { return QStringLiteral("D") + QString::number(field); }
-
-// Why a column of `lines` lines cannot go into size field `field`, or an empty string.
-QString WhyColumnDoesNotFit(int field, int lines) {
-    const QString column = QStringLiteral("Вставлений у поле ") + FieldName(field) + QStringLiteral(" стовпчик має ") + Lines(lines);
-    const QString nothing = QStringLiteral(". Нічого не змінено.");
-    if (field == 1) {
-        // A column in D1 is the whole batch.
-        if (lines >= SmallestBatch && lines <= LargestBatch) return {};
-        return column + QStringLiteral(", а вибірка — це від ") + QString::number(SmallestBatch) + QStringLiteral(" до ") +
-               QString::number(LargestBatch) + QStringLiteral(" розмірів") + nothing;
-    }
-    const int room = LastSizeField - field + 1;
-    if (lines <= room) return {};
-    if (room == 1) return column + QStringLiteral(", а поле ") + FieldName(field) + QStringLiteral(" останнє") + nothing;
-    return column + QStringLiteral(", а від ") + FieldName(field) + QStringLiteral(" до ") + FieldName(LastSizeField) +
-           QStringLiteral(" лише ") + Counted(room, "поле", "поля", "полів") + nothing;
+QString NotSaved(const QString& path, const SaveError& error, form::Saved what) {
+    return QString::fromStdString(form::NotSaved(QDir::toNativeSeparators(path).toStdString(), error, what));
 }
 
-// Why a save failed, in the window's words; `otherwise` when the system gave no reason.
-QString Reason(const SaveError& error, const QString& otherwise) {
-    switch (error.Errno) {
-        case 0:
-            return otherwise;
-        case ENOSPC:
-            return QStringLiteral("на диску не лишилося місця");
-        case EDQUOT:
-            return QStringLiteral("вичерпано дискову квоту");
-        case EFBIG:
-            return QStringLiteral("файл перевищує дозволений розмір");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("немає дозволу на запис");
-        case EROFS:
-            return QStringLiteral("диск доступний лише для читання");
-        case ENOENT:
-            return QStringLiteral("немає такої теки або файлу");
-        case ENOTDIR:
-            return QStringLiteral("частина шляху — не тека");
-        case EISDIR:
-            return QStringLiteral("це тека, а не файл");
-        case ENAMETOOLONG:
-            return QStringLiteral("задовга назва файлу");
-        case ENXIO:
-            return QStringLiteral("з цього каналу ніхто не читає, або пристрій недоступний");
-        case EPIPE:
-            return QStringLiteral("читач закрив канал, не дочитавши");
-        case EBUSY:
-        case ETXTBSY:
-            return QStringLiteral("файл зайнятий");
-        case EIO:
-            return QStringLiteral("помилка введення-виведення");
-        default:
-            return QStringLiteral("системна помилка ") + QString::number(error.Errno);
-    }
+std::u32string Ucs4(const QString& text) {
+    const QList<uint> chars = text.toUcs4();
+    return std::u32string(chars.begin(), chars.end());
 }
 
-QString NotSaved(const QString& path, const QString& reason) {
-    return QStringLiteral("Не вдалося зберегти файл «") + QDir::toNativeSeparators(path) + QStringLiteral("»: ") + reason +
-           QLatin1Char('.');
+form::FieldTexts FieldTextsOf(const MeasurementTexts& texts) {
+    form::FieldTexts fields;
+    for (const QString& size : texts.Sizes) fields.Sizes.push_back(Ucs4(size));
+    fields.Identification = Ucs4(texts.Identification);
+    fields.LowerLimit = Ucs4(texts.LowerLimit);
+    fields.UpperLimit = Ucs4(texts.UpperLimit);
+    return fields;
 }
 
 // A save from the window never waits for a reader of a FIFO: the window would freeze.
@@ -265,7 +209,7 @@ void WindowCommands::SaveChart() {
     if (WriteChartPng(chart, path, &error, WindowSave))
         directory_ = QFileInfo(path).absolutePath();
     else
-        reporter_(&form_, NotSaved(path, Reason(error, QStringLiteral("не вдалося створити зображення PNG"))));
+        Report(NotSaved(path, error, form::Saved::ChartPng));
 }
 
 void WindowCommands::SaveReport() {
@@ -292,7 +236,7 @@ void WindowCommands::SaveReport() {
         directory_ = QFileInfo(path).absolutePath();
         return;
     }
-    reporter_(&form_, NotSaved(path, Reason(error, QStringLiteral("не вдалося створити звіт PDF"))));
+    Report(NotSaved(path, error, form::Saved::ReportPdf));
 }
 
 void WindowCommands::OpenMeasurements() {
@@ -304,34 +248,22 @@ void WindowCommands::OpenMeasurements() {
 bool WindowCommands::OpenMeasurementsFile(const QString& path) {
     const auto read = ReadMeasurements(path);
     if (const auto* message = std::get_if<QString>(&read)) {
-        reporter_(&form_, *message);
+        Report(*message);
         return false;
     }
     directory_ = QFileInfo(path).absolutePath();
-    RememberInputs();
-    ApplyFields(std::get<MeasurementTexts>(read));
+    form_.Model().Open(FieldTextsOf(std::get<MeasurementTexts>(read)));
     return true;
 }
 
-void WindowCommands::SetSampleSize(int n) {
-    // The cascade switches rows off after n and on up to n, as clicks on the boxes would.
-    if (n < LastSizeField) form_.CheckBox(n + 1)->setChecked(false);
-    if (n >= FirstOptionalField) form_.CheckBox(n)->setChecked(true);
-}
+void WindowCommands::ApplyFields(const MeasurementTexts& texts) { form_.Model().ApplyFields(FieldTextsOf(texts)); }
 
-void WindowCommands::ApplyFields(const MeasurementTexts& texts) {
-    const int n = static_cast<int>(texts.Sizes.size());
-    SetSampleSize(n);
-    for (int field = 1; field <= n; ++field) form_.Edit(field)->setText(texts.Sizes[field - 1]);
-    form_.Edit(LowerLimitField)->setText(texts.LowerLimit);
-    form_.Edit(UpperLimitField)->setText(texts.UpperLimit);
-    form_.Edit(IdentificationField)->setText(texts.Identification);
-}
+void WindowCommands::Report(const QString& message) { reporter_(&form_, message); }
 
 void WindowCommands::SaveMeasurements() {
     const MeasurementTexts texts = Fields();
     if (const QString why = WhyNotSavable(texts); !why.isEmpty()) {
-        reporter_(&form_, why);
+        Report(why);
         return;
     }
     // *.brv.csv: still a CSV file to spreadsheets, and the name by which file managers know it as BRV's.
@@ -343,7 +275,7 @@ void WindowCommands::SaveMeasurements() {
     if (SaveBytes(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())), error, WindowSave))
         directory_ = QFileInfo(path).absolutePath();
     else
-        reporter_(&form_, NotSaved(path, Reason(error, QStringLiteral("не вдалося записати файл"))));
+        Report(NotSaved(path, error, form::Saved::Measurements));
 }
 
 QString WindowCommands::SuggestedPath(const QString& extension) const {
@@ -358,36 +290,8 @@ QString WindowCommands::ChooseSavePath(const QString& caption, const QString& fi
     return path;
 }
 
-void WindowCommands::RememberInputs() {
-    Inputs inputs;
-    for (int field = 1; field <= UpperLimitField; ++field) {
-        const TEdit* edit = form_.Edit(field);
-        inputs.Texts[static_cast<std::size_t>(field)] = edit->text();
-        inputs.Hints[static_cast<std::size_t>(field)] = edit->toolTip();
-        inputs.Colors[static_cast<std::size_t>(field)] = edit->Color();
-    }
-    while (inputs.RowsOn < LastSizeField - SmallestBatch && form_.CheckBox(FirstOptionalField + inputs.RowsOn)->isChecked())
-        ++inputs.RowsOn;
-    if (undo_.size() == UndoSteps) undo_.erase(undo_.begin());
-    undo_.push_back(std::move(inputs));
-}
-
-bool WindowCommands::Undo() {
-    if (undo_.empty()) return false;
-    const Inputs inputs = std::move(undo_.back());
-    undo_.pop_back();
-    // Rows first: the cascade empties the rows it switches off and paints the fields it touches.
-    SetSampleSize(SmallestBatch + inputs.RowsOn);
-    for (int field = 1; field <= UpperLimitField; ++field) {
-        TEdit* edit = form_.Edit(field);
-        const auto at = static_cast<std::size_t>(field);
-        if (edit->isEnabled()) edit->setText(inputs.Texts[at]);
-        edit->SetColor(inputs.Colors[at]);
-        edit->setToolTip(inputs.Hints[at]);
-    }
-    return true;
-}
-
+bool WindowCommands::Undo() { return form_.Model().Undo(); }
+bool WindowCommands::CanUndo() const { return form_.Model().CanUndo(); }
 void WindowCommands::UndoStep() { Undo(); }
 
 int WindowCommands::FieldOf(QObject* object) const {
@@ -425,7 +329,7 @@ bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
             // The field's own typing is undone first, then the last paste or opened file as one step.
             if (key.matches(QKeySequence::Undo)) return !form_.Edit(field)->isUndoAvailable() && Undo();
             if (!IsEnter(key)) return false;
-            MoveOnFrom(field);
+            form_.Model().EnterPressed(field);
             return true;
         }
         default:
@@ -442,32 +346,7 @@ bool WindowCommands::HandleDrop(QEvent* event) {
     return true;
 }
 
-bool WindowCommands::Paste(int field, const QString& text) {
-    if (!HasLineBreak(text)) return false;
-    const QStringList lines = PastedLines(text);
-    TEdit* edit = form_.Edit(field);
-    if (lines.size() == 1 || field > LastSizeField) {
-        // One cell, or a field that takes one value: the line breaks go.
-        edit->insert(lines.join(QLatin1Char(' ')));
-        return true;
-    }
-    // A column in D1 is the batch: exactly its sizes, the rows after it off.
-    // Lower, it fills this field and those below it, one line each. A column
-    // that does not fit changes nothing: no line is dropped without a word.
-    const int count = static_cast<int>(lines.size());
-    if (const QString why = WhyColumnDoesNotFit(field, count); !why.isEmpty()) {
-        reporter_(&form_, why);
-        return true;
-    }
-    RememberInputs();
-    const int last = field + count - 1;
-    if (field == 1)
-        SetSampleSize(count);
-    else if (!form_.Edit(last)->isEnabled())
-        form_.CheckBox(last)->setChecked(true);
-    for (int k = field; k <= last; ++k) form_.Edit(k)->setText(lines[k - field]);
-    return true;
-}
+bool WindowCommands::Paste(int field, const QString& text) { return form_.Model().Paste(field, Ucs4(text)); }
 
 void WindowCommands::ShowFieldMenu(int field, QContextMenuEvent* event) {
     TEdit* edit = form_.Edit(field);
@@ -493,25 +372,6 @@ void WindowCommands::ShowAreaMenu(QContextMenuEvent* event) {
     const QRect chartArea(chart->mapTo(&form_, QPoint(0, 0)), chart->size());
     const bool onChart = chartArea.contains(form_.mapFromGlobal(event->globalPos()));
     (onChart ? chartMenu_ : areaMenu_)->popup(event->globalPos());
-}
-
-void WindowCommands::MoveOnFrom(int field) {
-    QWidget* next = nullptr;
-    if (field <= LastSizeField) {
-        int k = field + 1;
-        while (k <= LastSizeField && !form_.Edit(k)->isEnabled()) ++k;
-        next = form_.Edit(k <= LastSizeField ? k : LowerLimitField);
-    } else if (field == LowerLimitField) {
-        next = form_.Edit(UpperLimitField);
-    } else if (field == UpperLimitField) {
-        next = form_.Edit(IdentificationField);
-    } else {
-        next = form_.findChild<QPushButton*>("BitBtn1");
-    }
-    next->setFocus(Qt::OtherFocusReason);
-    form_.ScrollTo(next);
-    // A reading typed next replaces the field's text, as after Tab.
-    if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
 }
 
 }  // namespace brv

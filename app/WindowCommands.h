@@ -10,13 +10,10 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
-#include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "app/MeasurementsFile.h"
-#include "common/Color.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -82,7 +79,10 @@ public:
     // Puts back every field and check box as they were before the last column
     // paste or opened file not yet undone; false when there is none.
     bool Undo();
-    bool CanUndo() const { return !undo_.empty(); }
+    bool CanUndo() const;
+
+    // Shows a message through the reporter (a modal box, or a test's recorder).
+    void Report(const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,15 +90,10 @@ protected:
 private:
     QAction* NewAction(const char* name, const QString& text, const QKeySequence& shortcut, void (WindowCommands::*slot)());
     int FieldOf(QObject* object) const;
-    // The inputs as they are, kept as one step for Undo before a change of many fields.
-    void RememberInputs();
     void UndoStep();
-    // Switches the optional rows on up to D`n` and off after it, through the cascade.
-    void SetSampleSize(int n);
     // A paste of text with line breaks into `field`; false leaves the paste to the edit box.
     bool Paste(int field, const QString& text);
     void ShowFieldMenu(int field, QContextMenuEvent* event);
-    void MoveOnFrom(int field);
     bool HandleDrop(QEvent* event);
     void ShowAreaMenu(QContextMenuEvent* event);
     QString SuggestedPath(const QString& extension) const;
@@ -118,14 +113,6 @@ private:
     std::function<QDate()> today_;
     QString directory_;  // where the last file was opened or saved
     std::optional<bool> resultsShown_;
-    // What a user gave the window: the texts, colours and hints of Edit1..Edit28
-    // (slot 0 unused) and how many optional rows are on.
-    struct Inputs {
-        std::array<QString, 29> Texts, Hints;
-        std::array<TColor, 29> Colors{};
-        int RowsOn = 0;
-    };
-    std::vector<Inputs> undo_;  // the last step at the back
 };
 
 }  // namespace brv

@@ -1,18 +1,21 @@
 #pragma once
 // The controls of the chart group box that lie over the chart image, in their
-// stacking order (bottom to top), as the window lays them out. The window
-// builds them from this table and the chart renderer draws them from it, so
+// stacking order (bottom to top), as the layout table gives them. The window
+// builds them from that table and the chart renderer draws them from it, so
 // both place and paint them alike.
 #include <string>
 #include <vector>
 
+#include "form/Layout.h"
 #include "render/Fonts.h"
 
 namespace brv {
 
 // Image3 in the chart group box.
-constexpr int ChartImageLeft = 16, ChartImageTop = 24;
-constexpr int ChartImageWidth = 1129, ChartImageHeight = 505;
+using form::ChartImageHeight;
+using form::ChartImageLeft;
+using form::ChartImageTop;
+using form::ChartImageWidth;
 
 struct ChartControl {
     std::string Name;

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <charconv>
 
-#include "render/Fonts.h"
+#include "form/CaptionWidth.h"
 #include "resources/Pictures.h"
 
 namespace brv {
@@ -16,8 +16,7 @@ const std::vector<ChartView::Control>& LayoutState() {
         std::vector<ChartView::Control> list;
         for (const auto* table : {&ChartControls(), &ResultValueLabels()})
             for (const ChartControl& c : *table) {
-                const int width =
-                    c.Picture ? FormulaSize(Formula::ScatterSymbol).width() : CaptionWidth(c.Size, QString::fromStdString(c.Caption));
+                const int width = c.Picture ? FormulaSize(Formula::ScatterSymbol).width() : form::CaptionWidth(c.Caption, c.Size);
                 list.push_back({c.Name, c.Picture, c.Size, c.Caption, c.Left, c.Top, width, c.Height, false});
             }
         return list;
@@ -95,7 +94,7 @@ void ChartView::SetCaption(std::string_view control, const std::string& caption)
     Control& c = controls_[Index(control)];
     if (c.Picture) qFatal("brv: the control \"%.*s\" is not a label", static_cast<int>(control.size()), control.data());
     c.Caption = caption;
-    c.Width = widths_ == Widths::Measured ? CaptionWidth(c.Size, QString::fromStdString(caption)) : 0;
+    c.Width = widths_ == Widths::Measured ? form::CaptionWidth(caption, c.Size) : 0;
 }
 
 int ChartView::Left(std::string_view control) const {

@@ -36,8 +36,8 @@ public:
         bool Visible;
     };
 
-    // Needs the layout font loaded (LoadLayoutFont) to measure the layout
-    // captions, once per process.
+    // Captions are measured from the compiled-in fonts' advance widths; no
+    // font needs to be loaded.
     explicit ChartView(Widths widths = Widths::Measured);
 
     // Back to the layout's captions and places, everything hidden: the state

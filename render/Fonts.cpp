@@ -1,11 +1,13 @@
 #include "Fonts.h"
 
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QHash>
 #include <fontconfig/fontconfig.h>
 
+#include <QFontDatabase>
+#include <QList>
+#include <QStringList>
 #include <cstdio>
+
+#include "form/CaptionWidth.h"
 
 namespace brv {
 namespace {
@@ -46,7 +48,7 @@ bool LoadLayoutFont() {
 QFont LayoutFont(FontClass size) {
     QFont font(g_fontFamily);
     font.setFamilies({g_fontFamily, g_fallbackFamily});
-    font.setPixelSize(size == FontClass::Small ? 11 : size == FontClass::Medium ? 13 : 16);
+    font.setPixelSize(PixelSize(size));
     // Unhinted advances keep caption widths the same on every screen.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -54,16 +56,8 @@ QFont LayoutFont(FontClass size) {
 }
 
 int CaptionWidth(FontClass size, const QString& caption) {
-    // Many labels share a caption ("мм", "D    ="); measure each text once per font size.
-    static QHash<QPair<int, QString>, int> widths;
-    const auto key = qMakePair(static_cast<int>(size), caption);
-    auto it = widths.constFind(key);
-    if (it != widths.constEnd()) return *it;
-    // Tick labels change with every batch; keep the memory bounded over a long run.
-    if (widths.size() >= 4096) widths.clear();
-    const int width = QFontMetrics(LayoutFont(size)).horizontalAdvance(caption);
-    widths.insert(key, width);
-    return width;
+    const QList<uint> chars = caption.toUcs4();
+    return form::CaptionWidth(std::u32string(chars.begin(), chars.end()), size);
 }
 
 }  // namespace brv

@@ -5,10 +5,9 @@
 #include <QFont>
 #include <QString>
 
-namespace brv {
+#include "form/FontClass.h"
 
-// Character heights of the three font sizes of the layout: 11, 13 and 16 px.
-enum class FontClass { Small, Medium, Large };
+namespace brv {
 
 // Gives fontconfig an empty configuration of its own, so that the program
 // neither scans nor uses the system's fonts. Call before the application
@@ -25,7 +24,8 @@ bool LoadLayoutFont();
 // for characters it has no glyph for.
 QFont LayoutFont(FontClass size);
 
-// The width of a label sized to its caption in the layout font of `size`.
+// The width of a label sized to its caption in the layout font of `size`,
+// from the compiled-in fonts' advance widths (form::CaptionWidth).
 int CaptionWidth(FontClass size, const QString& caption);
 
 }  // namespace brv
