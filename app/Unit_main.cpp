@@ -9,10 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/FieldHints.h"
 #include "app/WindowCommands.h"
 #include "form/Layout.h"
-#include "input/ReadInputs.h"
 #include "resources/Pictures.h"
 
 using brv::FontClass;
@@ -239,19 +237,7 @@ std::u32string TForm1::Text(int field) const {
 }
 bool TForm1::Enabled(int field) const { return Edit(field)->isEnabled(); }
 brv::TColor TForm1::Color(int field) const { return Edit(field)->Color(); }
-void TForm1::SetColor(int field, brv::TColor color) {
-    TEdit* edit = Edit(field);
-    edit->SetColor(color);
-    // The tooltip belongs to the red state: it says why, and goes with it.
-    edit->setToolTip(color == brv::InvalidFieldColor ? WhyInvalid(field) : QString());
-}
-
-QString TForm1::WhyInvalid(int field) const {
-    if (field == brv::IdentificationField) return brv::EmptyIdentificationHint();
-    // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
-    const int slot = field < brv::IdentificationField ? field : field - 1;
-    return brv::NumberHint(Text(field), State().ParseCodes[static_cast<std::size_t>(slot)]);
-}
+void TForm1::SetColor(int field, brv::TColor color) { Edit(field)->SetColor(color); }
 
 void TForm1::SetText(int field, const std::u32string& text) {
     Edit(field)->setText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));

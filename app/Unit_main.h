@@ -20,11 +20,12 @@ class WindowCommands;
 }
 
 // The fields with a change handler and the check boxes with a click handler.
-#define BRV_EDIT_NUMBERS(X)                                                                                                            \
-    X(1)                                                                                                                               \
-    X(2)                                                                                                                               \
-    X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) \
-        X(26) X(27) X(28)
+#define BRV_EDIT_NUMBERS(X)                                                                                                             \
+    X(1)                                                                                                                                \
+    X(2)                                                                                                                                \
+    X(3)                                                                                                                                \
+    X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) \
+        X(27) X(28)
 #define BRV_CHECKBOX_NUMBERS(X) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25)
 
 // The Qt binding of the form: builds the controls from the layout table,
@@ -67,8 +68,6 @@ private:
     void BuildLayout();
     void BindEvents();
     void NameForScreenReaders();
-    // Why a field just painted InvalidFieldColor is wrong.
-    QString WhyInvalid(int field) const;
 
     // brv::ResultView
     void SetCaption(std::string_view control, const std::string& caption) override;

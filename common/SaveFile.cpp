@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -104,7 +105,7 @@ std::string RandomSuffix(unsigned attempt) {
     static constexpr char Alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::array<unsigned char, 6> bytes{};
     if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
-        unsigned long seed = static_cast<unsigned long>(getpid()) * 2654435761u + attempt * 40503u + static_cast<unsigned long>(clock());
+        std::uint64_t seed = static_cast<std::uint64_t>(getpid()) * 2654435761u + attempt * 40503u + static_cast<std::uint64_t>(clock());
         for (unsigned char& b : bytes) b = static_cast<unsigned char>((seed = seed * 6364136223846793005u + 1442695040888963407u) >> 56);
     }
     std::string suffix;
@@ -125,7 +126,10 @@ std::string TempPath(const std::string& target, unsigned attempt) {
 
 std::string SaveError::Text() const {
     if (!What.empty()) return What;
+#ifdef __GLIBC__
+    // The English description whatever the messages' locale: brv-report speaks English.
     if (const char* description = strerrordesc_np(Errno)) return description;
+#endif
     return "error " + std::to_string(Errno);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/Calculate.h"
+#include "form/FieldHints.h"
 #include "form/Layout.h"
 #include "form/Messages.h"
 #include "form/PastedLines.h"
@@ -36,13 +37,13 @@ void FormModel::CheckBoxToggled(int box) {
         for (int j = FirstOptionalField; j <= box; ++j) {
             view_.SetChecked(j, true);
             view_.SetEnabled(j, true);
-            view_.SetColor(j, clWhite);
+            Paint(j, clWhite);
         }
     } else {
         for (int j = box; j <= LastSizeField; ++j) {
             view_.SetChecked(j, false);
             view_.SetEnabled(j, false);
-            view_.SetColor(j, clBtnFace);
+            Paint(j, clBtnFace);
             view_.SetText(j, {});
         }
     }
@@ -62,7 +63,7 @@ void FormModel::SetResultsShown(bool shown) {
 
 void FormModel::Calculate(Canvas& chart, const std::string& decimalSeparator) {
     SetResultsShown(false);
-    brv::Calculate(state_, view_, chart, view_, decimalSeparator);
+    brv::Calculate(state_, fields_, chart, view_, decimalSeparator);
     // Reached only when no fault ended the calculation. The gate of the
     // reading: every number field read is a number and the identification is not empty.
     const bool numbers = std::all_of(state_.ParseCodes.begin(), state_.ParseCodes.end(), [](std::int32_t code) { return code == 0; });
@@ -164,6 +165,18 @@ bool FormModel::Undo() {
         view_.SetTip(field, inputs.Tips[At(field)]);
     }
     return true;
+}
+
+void FormModel::Paint(int field, TColor color) {
+    view_.SetColor(field, color);
+    view_.SetTip(field, color == InvalidFieldColor ? WhyInvalid(field) : std::string());
+}
+
+std::string FormModel::WhyInvalid(int field) const {
+    if (field == IdentificationField) return EmptyIdentificationHint();
+    // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
+    const int slot = field < IdentificationField ? field : field - 1;
+    return NumberHint(view_.Text(field), state_.ParseCodes[At(slot)]);
 }
 
 std::string WhyColumnDoesNotFit(int field, int lines) {

@@ -66,8 +66,26 @@ private:
     void SetSampleSize(int n);
     void SetResultsShown(bool shown);
     void RememberInputs();
+    // Paints a field; a red field's tip says why it is red, and goes with the red.
+    void Paint(int field, TColor color);
+    std::string WhyInvalid(int field) const;
+
+    // The fields as the calculation reads and paints them: through Paint.
+    class PaintedFields : public InputFields {
+    public:
+        explicit PaintedFields(FormModel& model) : model_(model) {}
+        std::u32string Text(int field) const override { return model_.view_.Text(field); }
+        void ReadText(int field, std::u32string& text) const override { model_.view_.ReadText(field, text); }
+        bool Enabled(int field) const override { return model_.view_.Enabled(field); }
+        TColor Color(int field) const override { return model_.view_.Color(field); }
+        void SetColor(int field, TColor color) override { model_.Paint(field, color); }
+
+    private:
+        FormModel& model_;
+    };
 
     FormView& view_;
+    PaintedFields fields_{*this};
     CalcState state_;
     bool resultsShown_ = false;
     // What a user gave the window: the texts, colours and tips of fields

@@ -17,6 +17,7 @@ namespace brv::form {
 
 class FormView : public InputFields, public ResultView {
 public:
+    // InputFields::SetColor sets only the colour: the model sets the tip that goes with it.
     // Fields are numbered as in InputFields (1..28); texts are as typed.
     virtual void SetText(int field, const std::u32string& text) = 0;
     // Puts `text` in place of the field's selection, at its cursor.

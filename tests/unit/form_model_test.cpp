@@ -108,6 +108,29 @@ TEST(FormModel, AFaultGoesToTheCallerWithTheResultsHidden) {
     EXPECT_TRUE(form.visible.empty());
 }
 
+TEST(FormModel, ARedFieldSaysWhyAndTheTipGoesWithTheRed) {
+    FakeForm form;
+    form.Type(2, "20,1a");
+    form.Type(20, "");
+    form.Type(28, " -");
+    Canvas chart(1129, 505);
+    form.model.Calculate(chart, ",");
+    EXPECT_EQ(form.tips[2], "Символ 5 («a») — не число");
+    EXPECT_EQ(form.tips[20], "Поле порожнє — введіть число");
+    EXPECT_EQ(form.tips[28], "Після знака «-» бракує числа");
+    EXPECT_EQ(form.tips[26], "Поле порожнє — введіть ідентифікаційні дані");
+    EXPECT_EQ(form.tips[1], "");
+    form.Click(20);  // the row goes off, painted face: its tip goes
+    EXPECT_EQ(form.tips[20], "");
+    form.Type(26, "Іванов");
+    form.Type(2, "20,1");
+    form.Type(28, "20,7");
+    form.Click(20);
+    form.Type(20, "20,6");
+    form.model.Calculate(chart, ",");
+    for (int f = 1; f <= 28; ++f) EXPECT_EQ(form.tips[form.At(f)], "") << f;
+}
+
 struct EnterCase {
     std::string Name;
     int RowsOn, From;
