@@ -12,8 +12,10 @@ form::Measurements ToForm(const MeasurementTexts& texts) {
 }
 
 MeasurementTexts FromForm(const form::Measurements& texts) {
-    MeasurementTexts out{QString::fromStdString(texts.Identification), QString::fromStdString(texts.LowerLimit),
-                         QString::fromStdString(texts.UpperLimit), {}};
+    MeasurementTexts out{QString::fromStdString(texts.Identification),
+                         QString::fromStdString(texts.LowerLimit),
+                         QString::fromStdString(texts.UpperLimit),
+                         {}};
     for (const std::string& size : texts.Sizes) out.Sizes.append(QString::fromStdString(size));
     return out;
 }
@@ -26,6 +28,8 @@ std::variant<MeasurementTexts, QString> ReadMeasurements(const QString& path) {
 
 QString WhyNotSavable(const MeasurementTexts& texts) { return QString::fromStdString(form::WhyNotSavable(ToForm(texts))); }
 
-QByteArray MeasurementsFileText(const MeasurementTexts& texts) { return QByteArray::fromStdString(form::MeasurementsFileText(ToForm(texts))); }
+QByteArray MeasurementsFileText(const MeasurementTexts& texts) {
+    return QByteArray::fromStdString(form::MeasurementsFileText(ToForm(texts)));
+}
 
 }  // namespace brv

@@ -169,7 +169,9 @@ std::string Cell(const std::string& text) {
 std::variant<Measurements, std::string> ReadMeasurements(const std::string& path, std::string_view fileName) {
     const std::string file(fileName);
     files::BatchReader reader;
-    const auto unreadable = [&] { return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + "."; };
+    const auto unreadable = [&] {
+        return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
+    };
     const auto said = [&](const Notice& n) { return Where(file, n.Line, n.Cell) + ": " + Said(n) + "."; };
     const std::string unchanged = " Файл не відкрито, щоб не змінити його текст.";
     if (!reader.Open(path, {})) {
