@@ -98,7 +98,11 @@ TEST(MeasurementsFile, WhyNotSavableNamesTheFirstFieldThatWouldNotOpenAgain) {
          "Вимірювання не збережено: поле «Ідентифікаційні дані користувача» порожнє."},
         {"size not a number", [](Measurements& t) { t.Sizes[6] = "20,3 5"; },
          "Вимірювання не збережено: D7 «20,3 5»: символ 5 (пробіл) — не число."},
-        {"sizes before the limits", [](Measurements& t) { t.LowerLimit = "x", t.Sizes[19] = ""; },
+        {"sizes before the limits",
+         [](Measurements& t) {
+             t.LowerLimit = "x";
+             t.Sizes[19] = "";
+         },
          "Вимірювання не збережено: D20 «»: поле порожнє — введіть число."},
         {"Dmin", [](Measurements& t) { t.LowerLimit = "19.9.0"; }, "Вимірювання не збережено: Dmin «19.9.0»: символ 5 («.») — не число."},
         {"Dmax", [](Measurements& t) { t.UpperLimit = "1e"; }, "Вимірювання не збережено: Dmax «1e»: після «e» бракує цифр порядку."},
