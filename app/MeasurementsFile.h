@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <variant>
 
+#include "form/MeasurementsFile.h"
+
 namespace brv {
 
 struct MeasurementTexts {
@@ -16,6 +18,10 @@ struct MeasurementTexts {
     QStringList Sizes;  // D1..Dn, 15 <= n <= 25
     bool operator==(const MeasurementTexts&) const = default;
 };
+
+// The same texts as the form's rules take them (UTF-8), and back.
+form::Measurements ToForm(const MeasurementTexts& texts);
+MeasurementTexts FromForm(const form::Measurements& texts);
 
 // The one batch of the file at `path`, or a message in Ukrainian that says
 // what is wrong and where (line and cell): the file cannot be read, the

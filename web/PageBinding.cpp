@@ -3,14 +3,17 @@
 // Every text crosses as UTF-8; a returned text lives until the next call.
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "form/CaptionWidth.h"
+#include "form/FileNames.h"
 #include "form/Layout.h"
+#include "form/MeasurementsFile.h"
 #include "web/PageForm.h"
-#include "web/PageText.h"
 
 namespace {
 
@@ -135,10 +138,10 @@ std::string LayoutJson() {
     return json + "]}";
 }
 
-brv::web::Measurements Fields() {
+brv::form::Measurements Fields() {
     using brv::web::ToUtf8;
     const brv::form::FieldTexts fields = form->Fields();
-    brv::web::Measurements texts{ToUtf8(fields.Identification), ToUtf8(fields.LowerLimit), ToUtf8(fields.UpperLimit), {}};
+    brv::form::Measurements texts{ToUtf8(fields.Identification), ToUtf8(fields.LowerLimit), ToUtf8(fields.UpperLimit), {}};
     for (const std::u32string& size : fields.Sizes) texts.Sizes.push_back(ToUtf8(size));
     return texts;
 }
@@ -202,28 +205,38 @@ EMSCRIPTEN_KEEPALIVE int brv_results_shown() { return form->ResultsShown(); }
 EMSCRIPTEN_KEEPALIVE const char* brv_results_text() { return Out(form->ResultsShown() ? form->ResultsText() : std::string()); }
 
 EMSCRIPTEN_KEEPALIVE const char* brv_suggested_name(const char* isoDate, const char* extension) {
-    return Out(brv::web::SuggestedFileName(form->FieldText(brv::web::FieldCount - 2), isoDate, extension));
+    return Out(brv::form::SuggestedFileName(form->FieldText(brv::web::FieldCount - 2), isoDate, extension));
 }
 
 // 1 and the file's text in brv_out(), or 0 and why not.
 EMSCRIPTEN_KEEPALIVE int brv_save_measurements() {
-    const brv::web::Measurements texts = Fields();
-    if (std::string why = brv::web::WhyNotSavable(texts); !why.empty()) {
+    const brv::form::Measurements texts = Fields();
+    if (std::string why = brv::form::WhyNotSavable(texts); !why.empty()) {
         Out(std::move(why));
         return 0;
     }
-    Out(brv::web::MeasurementsFileText(texts));
+    Out(brv::form::MeasurementsFileText(texts));
     return 1;
 }
 
 // 1 when the file's batch is in the fields, or 0 and why nothing changed.
 EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, const char* fileName) {
-    brv::web::Measurements texts;
-    std::string why;
-    if (!brv::web::ReadMeasurements(std::string_view(bytes, static_cast<std::size_t>(length)), fileName, texts, why)) {
-        Out(std::move(why));
+    // The reader reads a file once, front to back: the page's copy of the chosen file goes into the
+    // module's memory file system under a fixed name.
+    const char* path = "/measurements";
+    if (std::FILE* copy = std::fopen(path, "wb")) {
+        const bool written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), copy) == static_cast<std::size_t>(length);
+        if (std::fclose(copy) != 0 || !written) {
+            Out("Не вдалося прочитати файл «" + std::string(fileName) + "».");
+            return 0;
+        }
+    }
+    auto read = brv::form::ReadMeasurements(path, fileName);
+    if (auto* why = std::get_if<std::string>(&read)) {
+        Out(std::move(*why));
         return 0;
     }
+    const brv::form::Measurements& texts = std::get<brv::form::Measurements>(read);
     using brv::web::FromUtf8;
     brv::form::FieldTexts fields{{}, FromUtf8(texts.Identification), FromUtf8(texts.LowerLimit), FromUtf8(texts.UpperLimit)};
     for (const std::string& size : texts.Sizes) fields.Sizes.push_back(FromUtf8(size));

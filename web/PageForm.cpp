@@ -6,60 +6,15 @@
 #include "form/CaptionWidth.h"
 #include "form/FieldHints.h"
 #include "form/Layout.h"
+#include "form/ResultsText.h"
 #include "input/ReadInputs.h"
-#include "stats/Capability.h"
-#include "stats/CapabilityText.h"
-#include "web/PageText.h"
 
 namespace brv::web {
 namespace {
 
 constexpr int LastSizeField = 25;
 
-// One character of UTF-8 at `i`, moving `i` past it; U+FFFD for a broken one.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (more < 0 || i + static_cast<std::size_t>(more) > s.size()) return U'\uFFFD';
-    char32_t c = lead & (0x3F >> more);
-    for (int k = 0; k < more; ++k) {
-        if ((byte(i) & 0xC0) != 0x80) return U'\uFFFD';
-        c = c << 6 | (byte(i++) & 0x3F);
-    }
-    return c;
-}
-
 }  // namespace
-
-std::u32string FromUtf8(std::string_view utf8) {
-    std::u32string text;
-    for (std::size_t i = 0; i < utf8.size();) text += NextCodePoint(utf8, i);
-    return text;
-}
-
-std::string ToUtf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartImageWidth, form::ChartImageHeight) {
     for (const form::Control& c : form::Controls) {
@@ -185,23 +140,11 @@ void PageForm::ClearChart() {
 std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }
 
 std::string PageForm::ResultsText() const {
-    std::string text;
-    const auto row = [&text](std::string_view name, std::string_view value) { text.append(name).append("\t").append(value).append("\n"); };
-    const CalcState& state = model_.State();
-    row(form::FieldName(IdentificationField), OneCell(FieldText(IdentificationField)));
-    row("n", std::to_string(state.SampleSize));
-    for (int field = 1; field <= LastSizeField && Enabled(field); ++field)
-        row(form::FieldName(field) + ", мм", TypedNumber(FieldText(field), ","));
-    row("Dmin, мм", TypedNumber(FieldText(LowerLimitField), ","));
-    row("Dmax, мм", TypedNumber(FieldText(UpperLimitField), ","));
-    row("Поле допуску T, мм", CaptionNumber(Control("Label95").Caption));
-    row("Середнє арифметичне значення, мм", CaptionNumber(Control("Label79").Caption));
-    row("Середньоквадратичне відхилення S, мм", CaptionNumber(Control("Label80").Caption));
-    row("Поле розсіювання 6S, мм", CaptionNumber(Control("Label81").Caption));
-    const Capability capability = ComputeCapability(state);
-    for (const TextRow& r : CapabilityRows(capability, ",")) row(r.Name, r.Value);
-    row("Висновок", VerdictLine(capability, ","));
-    return text;
+    form::Measurements inputs{FieldText(IdentificationField), FieldText(LowerLimitField), FieldText(UpperLimitField), {}};
+    for (int field = 1; field <= LastSizeField && Enabled(field); ++field) inputs.Sizes.push_back(FieldText(field));
+    const form::ResultCaptions captions{Control("Label95").Caption, Control("Label79").Caption, Control("Label80").Caption,
+                                        Control("Label81").Caption};
+    return form::ResultsText(inputs, model_.State(), captions, ",");
 }
 
 PageForm::Result& PageForm::Control(std::string_view name) {

@@ -12,6 +12,7 @@
 #include "form/FontClass.h"
 #include "form/FormModel.h"
 #include "form/FormView.h"
+#include "form/Utf8.h"
 
 namespace brv::web {
 
@@ -121,7 +122,7 @@ private:
 };
 
 // Text helpers shared by the form and the binding.
-std::u32string FromUtf8(std::string_view utf8);
-std::string ToUtf8(std::u32string_view text);
+using form::FromUtf8;
+using form::ToUtf8;
 
 }  // namespace brv::web
