@@ -21,7 +21,7 @@ PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartIma
         if (c.Kind == form::ControlKind::Edit) fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text = FromUtf8(c.Caption);
         if (c.Kind == form::ControlKind::Label)
             results_.push_back(
-                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font}});
+                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font, false, true}});
         if (c.Kind == form::ControlKind::Picture)
             results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
     }
@@ -160,8 +160,11 @@ const PageForm::Result& PageForm::Control(std::string_view name) const {
 
 void PageForm::SetCaption(std::string_view control, const std::string& caption) {
     Result& r = Control(control);
+    // Every calculation sets the captions again, mostly to the same texts.
+    if (r.Measured && r.Caption == caption) return;
     r.Caption = caption;
     r.Width = form::CaptionWidth(caption, r.Size);
+    r.Measured = true;
     r.Dirty = true;
 }
 

@@ -100,6 +100,7 @@ private:
         bool Visible;
         brv::FontClass Size;
         bool Dirty = false;
+        bool Measured = false;  // Width is the caption's own
     };
 
     static std::size_t Slot(int field) { return static_cast<std::size_t>(field - 1); }
