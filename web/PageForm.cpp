@@ -152,8 +152,12 @@ PageForm::Result& PageForm::Control(std::string_view name) {
 }
 
 const PageForm::Result& PageForm::Control(std::string_view name) const {
-    for (const auto& [n, r] : results_)
-        if (n == name) return r;
+    if (lastControl_ < results_.size() && results_[lastControl_].first == name) return results_[lastControl_].second;
+    for (std::size_t i = 0; i < results_.size(); ++i)
+        if (results_[i].first == name) {
+            lastControl_ = i;
+            return results_[i].second;
+        }
     // The core reaches controls by name; a name the layout lacks is a fault of the program, never of the input.
     std::abort();
 }
