@@ -36,12 +36,43 @@ constexpr int CountLeadingZeros(U128 v) {
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
+// Shifts by a count in [0, 128) and the full product of two 64-bit
+// numbers, on the 64-bit halves: WebAssembly has no 128-bit instructions, and
+// the compiler would call a library routine for each.
+constexpr U128 Join(std::uint64_t high, std::uint64_t low) { return (U128{high} << 64) | low; }
+constexpr std::uint64_t High(U128 v) { return static_cast<std::uint64_t>(v >> 64); }
+constexpr std::uint64_t Low(U128 v) { return static_cast<std::uint64_t>(v); }
+
+constexpr U128 ShiftLeft(U128 v, int shift) {
+    if (shift == 0) return v;
+    if (shift >= 64) return Join(Low(v) << (shift - 64), 0);
+    return Join((High(v) << shift) | (Low(v) >> (64 - shift)), Low(v) << shift);
+}
+
+constexpr U128 ShiftRight(U128 v, int shift) {
+    if (shift == 0) return v;
+    if (shift >= 64) return High(v) >> (shift - 64);
+    return Join(High(v) >> shift, (Low(v) >> shift) | (High(v) << (64 - shift)));
+}
+
+constexpr U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
+#if defined(__wasm__)
+    constexpr std::uint64_t Half = 0xFFFFFFFF;
+    const std::uint64_t a0 = a & Half, a1 = a >> 32, b0 = b & Half, b1 = b >> 32;
+    const std::uint64_t low = a0 * b0, cross1 = a1 * b0, cross2 = a0 * b1, high = a1 * b1;
+    const std::uint64_t middle = (low >> 32) + (cross1 & Half) + (cross2 & Half);
+    return Join(high + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32), (middle << 32) | (low & Half));
+#else
+    return U128{a} * b;
+#endif
+}
+
 // v / 2^shift, with any bit shifted out kept as a 1 in the lowest place.
 constexpr U128 ShiftRightJamming(U128 v, int shift) {
     if (shift <= 0) return v;
     if (shift >= 128) return v != 0 ? 1 : 0;
-    const U128 lost = v & ((U128{1} << shift) - 1);
-    return (v >> shift) | (lost != 0 ? 1 : 0);
+    const bool lost = ShiftLeft(v, 128 - shift) != 0;
+    return ShiftRight(v, shift) | (lost ? 1 : 0);
 }
 
 // std::bit_cast, which not every standard library of a WebAssembly tool
@@ -119,7 +150,7 @@ public:
     // non-zero; its lowest bit may stand for bits already dropped).
     static constexpr SoftExtended Round(bool negative, int exponent, soft::U128 significand) {
         const int zeros = soft::CountLeadingZeros(significand);
-        significand <<= zeros;
+        significand = soft::ShiftLeft(significand, zeros);
         exponent -= zeros;
         int biased = exponent + 127 + soft::Bias;
         if (biased <= 0) {
@@ -305,7 +336,7 @@ constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     if (ka == soft::Kind::Zero || kb == soft::Kind::Zero)
         return SoftExtended::FromBits({static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0});
     const soft::Unpacked x = a.Unpack(), y = b.Unpack();
-    return SoftExtended::Round(negative, x.Exponent + y.Exponent, soft::U128{x.Significand} * y.Significand);
+    return SoftExtended::Round(negative, x.Exponent + y.Exponent, soft::MultiplyWide(x.Significand, y.Significand));
 }
 
 constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
@@ -394,9 +425,9 @@ constexpr SoftExtended Rint(SoftExtended v) {
     // value = significand / 2^fraction
     const int fraction = -x.Exponent;
     const soft::U128 scaled = soft::U128{x.Significand};
-    soft::U128 whole = scaled >> fraction;
-    const soft::U128 rest = scaled - (whole << fraction);
-    const soft::U128 half = soft::U128{1} << (fraction - 1);
+    soft::U128 whole = soft::ShiftRight(scaled, fraction);
+    const soft::U128 rest = scaled - soft::ShiftLeft(whole, fraction);
+    const soft::U128 half = soft::ShiftLeft(1, fraction - 1);
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
     if (whole == 0) return zero;
     return SoftExtended::Round(x.Negative, 0, whole);

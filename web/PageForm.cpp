@@ -21,7 +21,7 @@ PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartIma
         if (c.Kind == form::ControlKind::Edit) fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text = FromUtf8(c.Caption);
         if (c.Kind == form::ControlKind::Label)
             results_.push_back(
-                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font}});
+                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font, false, true}});
         if (c.Kind == form::ControlKind::Picture)
             results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
     }
@@ -152,16 +152,23 @@ PageForm::Result& PageForm::Control(std::string_view name) {
 }
 
 const PageForm::Result& PageForm::Control(std::string_view name) const {
-    for (const auto& [n, r] : results_)
-        if (n == name) return r;
+    if (lastControl_ < results_.size() && results_[lastControl_].first == name) return results_[lastControl_].second;
+    for (std::size_t i = 0; i < results_.size(); ++i)
+        if (results_[i].first == name) {
+            lastControl_ = i;
+            return results_[i].second;
+        }
     // The core reaches controls by name; a name the layout lacks is a fault of the program, never of the input.
     std::abort();
 }
 
 void PageForm::SetCaption(std::string_view control, const std::string& caption) {
     Result& r = Control(control);
+    // Every calculation sets the captions again, mostly to the same texts.
+    if (r.Measured && r.Caption == caption) return;
     r.Caption = caption;
     r.Width = form::CaptionWidth(caption, r.Size);
+    r.Measured = true;
     r.Dirty = true;
 }
 

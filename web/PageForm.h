@@ -100,6 +100,7 @@ private:
         bool Visible;
         brv::FontClass Size;
         bool Dirty = false;
+        bool Measured = false;  // Width is the caption's own
     };
 
     static std::size_t Slot(int field) { return static_cast<std::size_t>(field - 1); }
@@ -112,6 +113,7 @@ private:
     std::array<bool, LastCheck + 1> checks_{};
     std::array<bool, LastCheck + 1> checksDirty_{};
     std::vector<std::pair<std::string, Result>> results_;
+    mutable std::size_t lastControl_ = 0;  // the core sets several properties of one control in a row
     Canvas canvas_;
     bool chartDirty_ = true;
     form::FormModel model_{*this};
