@@ -80,8 +80,16 @@ int main(int argc, char** argv) {
         std::fputs("usage: brv-font-widths LAYOUT.ttf FALLBACK.ttf OUTPUT.inc\n", stderr);
         return 2;
     }
-    FT_Library library;
-    if (FT_Init_FreeType(&library)) return 1;
+    // Released on every way out (with the faces it opened), so that a build under
+    // LeakSanitizer does not stop here.
+    struct Library {
+        FT_Library Handle = nullptr;
+        ~Library() {
+            if (Handle) FT_Done_FreeType(Handle);
+        }
+    } freetype;
+    if (FT_Init_FreeType(&freetype.Handle)) return 1;
+    const FT_Library library = freetype.Handle;
     Font fonts[2];
     if (!Open(library, argv[1], fonts[0]) || !Open(library, argv[2], fonts[1])) return 1;
 
