@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "form/Messages.h"
+#include "form/Utf8.h"
 #include "input/ReadInputs.h"
 
 namespace brv::form {
@@ -16,27 +17,7 @@ struct CodeRange {
 
 #include "InvisibleCharacters.inc"
 
-std::string Utf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(std::u32string_view text) { return ToUtf8(text); }
 
 // "U+00A0": upper-case hexadecimal, at least four digits.
 std::string CodeOf(char32_t c) {
