@@ -151,6 +151,21 @@ function differences(pagePixels, window, wholeBoxes = false) {
   return list;
 }
 
+// A real paste of `text` into a field: the text goes onto the clipboard through a copy the
+// keyboard asks for (Ctrl+C, its data set by the test), then Ctrl+V in the field, its text selected.
+async function pasteInto(page, field, text) {
+  await page.evaluate((t) => {
+    addEventListener("copy", (e) => {
+      e.clipboardData.setData("text/plain", t);
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }, { once: true, capture: true });
+  }, text);
+  await page.$eval(`#Edit${field}`, (e) => { e.focus(); e.select(); });
+  await page.press("Control+KeyC");
+  await page.press("Control+KeyV");
+}
+
 async function copiedResults(page) {
   await page.evaluate(() => {
     window.copied = null;
@@ -282,11 +297,7 @@ async function suite(browser) {
 
   await test("a column pasted into D1 is the batch; one too long changes nothing", async () => {
     const page = await browser.open(html, requests);
-    const paste = (field, text) => page.$eval(`#Edit${field}`, (e, t) => {
-      const data = new DataTransfer();
-      data.setData("text/plain", t);
-      e.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }, text);
+    const paste = (field, text) => pasteInto(page, field, text);
     const column = Array.from({ length: 17 }, (_, i) => `20,${10 + i}`);
     await paste(1, column.join("\r\n") + "\r\n");
     let state = await pageState(page);
@@ -377,12 +388,35 @@ async function suite(browser) {
     });
   }
 
-  await test("the printed report is one page", async () => {
+  await test("the printed report is one page, by Ctrl+P and Ctrl+Shift+P", async () => {
     const page = await browser.open(html, requests);
     await run(page, [type(26, "Партія 1"), calculate]);
-    const pdf = (await page.pdf()).toString("latin1");
-    assert.equal((pdf.match(/\/Type\s*\/Page[^s]/g) || []).length, 1);
+    // The print stylesheet's layout, taken as the screen's: the form fits the printable area of
+    // A4 landscape with 8 mm margins (281 × 194 mm, 1062 × 733 CSS px), the commands are not shown.
+    const printed = await page.evaluate(() => {
+      const sheet = [...document.styleSheets].find((s) => [...s.cssRules].some((r) => r.media && r.media.mediaText === "print"));
+      const print = [...sheet.cssRules].find((r) => r.media && r.media.mediaText === "print");
+      for (const rule of print.cssRules) if (!(rule instanceof CSSPageRule)) sheet.insertRule(rule.cssText, sheet.cssRules.length);
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return { form: box("Form1"), client: box("ClientArea"), chart: box("Image3"), commands: getComputedStyle(document.getElementById("Commands")).display };
+    });
+    const [left, top] = printed.form;
+    const inside = ([l, t, r, b]) => l >= left && t >= top && r <= left + 1062 && b <= top + 733;
+    assert.ok(inside(printed.form) && inside(printed.client) && inside(printed.chart), `printed boxes ${JSON.stringify(printed)}`);
+    assert.ok(printed.client[2] - printed.client[0] > 1000, "the form is scaled to the page's width");
+    assert.equal(printed.commands, "none");
+    const pdf = await page.pdf();
+    if (pdf) assert.match(execFileSync("pdfinfo", ["-"], { input: pdf }).toString(), /^Pages:\s+1$/m);
     await page.close();
+    // Both shortcuts reach the print command (the browser's print dialog stubbed out).
+    for (const chord of ["Control+KeyP", "Control+Shift+KeyP"]) {
+      const again = await browser.open(html, requests);
+      await run(again, [type(26, "Партія 1"), calculate]);
+      await again.evaluate(() => { window.printed = 0; window.print = () => { ++window.printed; }; });
+      await again.press(chord);
+      assert.equal(await again.evaluate(() => window.printed), 1, chord);
+      await again.close();
+    }
   });
 
   await test("no request left the page, and no script error", async () => {

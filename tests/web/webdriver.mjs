@@ -3,7 +3,7 @@
 // Xvfb display (WebKitGTK has no headless mode), a driver on a free local
 // port, one session, a page at a time (WebDriver drives one window).
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -35,27 +35,31 @@ async function startXvfb() {
 // WebDriver's key values for the keys the tests press (puppeteer's names).
 const keyValues = { Control: "\uE009", Shift: "\uE008", Alt: "\uE00A", Enter: "\uE007", Tab: "\uE004", Escape: "\uE00C" };
 const keyValue = (key) => keyValues[key] ?? (/^Key[A-Z]$/.test(key) ? key.slice(3).toLowerCase() : key);
-const element = "element-6066-11e4-a52d-4a61ba9b7ad1";
 
 export async function launchWebKit(Page) {
   const profile = mkdtempSync(join(tmpdir(), "brv-webkit-"));
   const downloads = join(profile, "downloads");
   mkdirSync(downloads);
+  // GLib's download folder, where the browser saves without asking.
+  mkdirSync(join(profile, "config"));
+  writeFileSync(join(profile, "config", "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
   const xvfb = await startXvfb();
   const port = await freePort();
   // The session's browser inherits the driver's environment: its display, a
   // home of its own (downloads land in its download folder), and a proxy
-  // that is not there, so that nothing can reach the network.
+  // that is not there, so that nothing can reach the network (but for the
+  // loopback, where the driver speaks to the browser).
   const env = {
     ...process.env, DISPLAY: xvfb.display, HOME: profile, XDG_CONFIG_HOME: join(profile, "config"),
-    XDG_DATA_HOME: join(profile, "data"), XDG_CACHE_HOME: join(profile, "cache"), XDG_DOWNLOAD_DIR: downloads,
-    http_proxy: "http://127.0.0.1:9", https_proxy: "http://127.0.0.1:9", no_proxy: "",
+    XDG_DATA_HOME: join(profile, "data"), XDG_CACHE_HOME: join(profile, "cache"),
+    http_proxy: "http://127.0.0.1:9", https_proxy: "http://127.0.0.1:9", no_proxy: "127.0.0.1,localhost",
   };
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"], env });
   let driverLog = "";
   driver.stderr.on("data", (d) => { driverLog = (driverLog + d).slice(-4000); });
   const base = `http://127.0.0.1:${port}`;
   async function send(method, path, body) {
+    if (process.env.BRV_WEBDRIVER_TRACE) console.error("webdriver", method, path);
     const response = await fetch(base + path, {
       method, headers: { "content-type": "application/json; charset=utf-8" }, body: body === undefined ? undefined : JSON.stringify(body),
     });
@@ -91,7 +95,7 @@ export async function launchWebKit(Page) {
       return reply.value;
     }
     async find(selector) {
-      return (await send("POST", `${at}/element`, { using: "css selector", value: selector }))[element];
+      return Object.values(await send("POST", `${at}/element`, { using: "css selector", value: selector }))[0];
     }
     async click(selector) {
       await send("POST", `${at}/element/${await this.find(selector)}/click`, {});
