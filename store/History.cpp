@@ -132,6 +132,16 @@ std::unique_ptr<History> OpenHistory(const std::string& address, const OpenOptio
     return OpenSqliteHistory(address, chosen, error);
 }
 
+bool History::Read(const Filter& filter, const std::function<bool(const StoredBatch&)>& each, Error& error) {
+    std::unique_ptr<Reading> reading = StartReading(filter, error);
+    if (!reading) return false;
+    StoredBatch batch;
+    while (reading->Next(batch))
+        if (!each(batch)) return true;
+    error = reading->error();
+    return !error;
+}
+
 bool AddBatches(History& history, std::span<const NewBatch> batches, Counts& counts, Error& error) {
     counts = {};
     std::unique_ptr<Addition> addition = history.StartAdding(error);

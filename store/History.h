@@ -111,14 +111,31 @@ protected:
     Error error_;
 };
 
+// The batches a filter lets through, in the order they were added, as the
+// history was when reading started (batches added meanwhile may or may not
+// be among them). One batch at a time: memory does not grow with the history.
+class Reading {
+public:
+    virtual ~Reading() = default;
+    // The next batch into `batch` (its strings reused); false at the end or
+    // when reading failed (see error()).
+    virtual bool Next(StoredBatch& batch) = 0;
+    const Error& error() const { return error_; }
+
+protected:
+    Error error_;
+};
+
 class History {
 public:
     virtual ~History() = default;
-    // One addition at a time per History.
+    // One addition at a time per History, and none while a Reading of it is
+    // open; both end before the History does.
     virtual std::unique_ptr<Addition> StartAdding(Error& error) = 0;
+    virtual std::unique_ptr<Reading> StartReading(const Filter& filter, Error& error) = 0;
     // Calls `each` for every batch the filter lets through, in the order
-    // they were added, until it returns false. `each` must not use this History.
-    virtual bool Read(const Filter& filter, const std::function<bool(const StoredBatch&)>& each, Error& error) = 0;
+    // they were added, until it returns false.
+    bool Read(const Filter& filter, const std::function<bool(const StoredBatch&)>& each, Error& error);
     // The file's path or the PostgreSQL address, as shown in messages.
     const std::string& Where() const { return where_; }
     const std::string& Station() const { return station_; }

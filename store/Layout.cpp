@@ -1,5 +1,7 @@
 #include "store/Layout.h"
 
+#include <utility>
+
 namespace brv::store {
 
 std::string JoinSizes(const std::vector<std::string>& sizes) {
@@ -26,6 +28,18 @@ void SplitSizes(std::string_view joined, std::vector<std::string>& sizes) {
         start = end + 1;
     }
     sizes.resize(count);
+}
+
+bool CanonicalBounds(const Filter& filter, std::string& from, std::string& before, Error& error) {
+    for (const auto& [given, canonical] : {std::pair{&filter.AddedFrom, &from}, std::pair{&filter.AddedBefore, &before}}) {
+        *canonical = given->empty() ? std::string() : CanonicalTime(*given);
+        if (!given->empty() && canonical->empty()) {
+            error.Kind = Failure::BadTime;
+            error.Reason = *given;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace brv::store

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/History.h"
+
 namespace brv::store {
 
 inline constexpr std::string_view WindowSource = "window";  // version 0's source of a batch from the window
@@ -34,5 +36,9 @@ inline constexpr std::string_view WindowSource = "window";  // version 0's sourc
 std::string JoinSizes(const std::vector<std::string>& sizes);
 // Into `sizes`, reusing its strings.
 void SplitSizes(std::string_view joined, std::vector<std::string>& sizes);
+
+// The filter's time bounds in their canonical form (empty: none); false with
+// BadTime in `error` when one is not a time.
+bool CanonicalBounds(const Filter& filter, std::string& from, std::string& before, Error& error);
 
 }  // namespace brv::store

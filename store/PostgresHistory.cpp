@@ -91,6 +91,7 @@ constexpr const char* SelectPage =
     "FROM brv_batches WHERE id > $1 AND ($2::text IS NULL OR strpos(identification, $2::text) > 0) "
     "AND ($3::timestamptz IS NULL OR added_at >= $3::timestamptz) AND ($4::timestamptz IS NULL OR added_at < $4::timestamptz) "
     "ORDER BY id LIMIT 10000";
+constexpr int PageRows = 10000;
 
 constexpr std::size_t CopyChunk = 1 << 16;
 constexpr int MoveAttempts = 20;
@@ -218,54 +219,7 @@ public:
         return std::make_unique<PostgresAddition>(*this);
     }
 
-    bool Read(const Filter& filter, const std::function<bool(const StoredBatch&)>& each, Error& error) override {
-        error = {};
-        error.Where = where_;
-        const std::string from = filter.AddedFrom.empty() ? std::string() : CanonicalTime(filter.AddedFrom);
-        const std::string before = filter.AddedBefore.empty() ? std::string() : CanonicalTime(filter.AddedBefore);
-        for (const auto& [given, canonical] : {std::pair{&filter.AddedFrom, &from}, std::pair{&filter.AddedBefore, &before}})
-            if (!given->empty() && canonical->empty()) {
-                error.Kind = Failure::BadTime;
-                error.Reason = *given;
-                return false;
-            }
-        if (!Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", error)) return false;
-        std::string after = "0";
-        StoredBatch batch;
-        bool more = true;
-        while (more) {
-            const char* values[] = {after.c_str(), filter.IdentificationContains.empty() ? nullptr : filter.IdentificationContains.c_str(),
-                                    from.empty() ? nullptr : from.c_str(), before.empty() ? nullptr : before.c_str()};
-            Result page(PQexecParams(connection_, SelectPage, 4, nullptr, values, nullptr, nullptr, 0));
-            if (!page.Ok()) {
-                Fail(error, page);
-                Error ignored;
-                Exec("ROLLBACK", ignored);
-                return false;
-            }
-            const int rows = PQntuples(page.get());
-            PGresult* r = page.get();
-            for (int i = 0; i < rows && more; ++i) {
-                const auto text = [&](int column) {
-                    return std::string_view(PQgetvalue(r, i, column), static_cast<std::size_t>(PQgetlength(r, i, column)));
-                };
-                batch.Number = ParseInteger<std::int64_t>(PQgetvalue(r, i, 0));
-                batch.Texts.Identification.assign(text(1));
-                batch.Texts.LowerLimit.assign(text(2));
-                batch.Texts.UpperLimit.assign(text(3));
-                SplitSizes(text(4), batch.Texts.Sizes);
-                batch.Texts.Stage.assign(text(5));
-                batch.AddedAt.assign(text(6));
-                batch.From.File.assign(text(7));  // empty for NULL: the window
-                batch.From.Line = PQgetisnull(r, i, 8) ? 0 : ParseInteger<long>(PQgetvalue(r, i, 8));
-                batch.Station.assign(text(9));
-                more = each(batch);
-            }
-            if (rows > 0) after = PQgetvalue(r, rows - 1, 0);
-            if (rows < 10000) more = false;
-        }
-        return Exec("COMMIT", error);
-    }
+    std::unique_ptr<Reading> StartReading(const Filter& filter, Error& error) override;
 
     bool Exec(const char* sql, Error& error) {
         Result result(PQexec(connection_, sql));
@@ -359,6 +313,81 @@ bool PostgresHistory::Prepare(Error& error) {
     }
     if (!Exec("COMMIT", error)) return rollback();
     return Exec(LayoutUnlock, error);
+}
+
+// Pages of the batches after the last one read, all in one snapshot.
+class PostgresReading final : public Reading {
+public:
+    PostgresReading(PostgresHistory& history, const Filter& filter) : history_(history), contains_(filter.IdentificationContains) {}
+    ~PostgresReading() override {
+        if (open_) End();
+    }
+
+    bool Start(const Filter& filter, Error& error) {
+        if (!CanonicalBounds(filter, from_, before_, error)) return false;
+        open_ = history_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", error);
+        return open_;
+    }
+
+    bool Next(StoredBatch& batch) override {
+        while (row_ == rows_) {
+            if (last_ || error_) return open_ ? End() : false;
+            const char* values[] = {after_.c_str(), contains_.empty() ? nullptr : contains_.c_str(),
+                                    from_.empty() ? nullptr : from_.c_str(), before_.empty() ? nullptr : before_.c_str()};
+            page_ = Result(PQexecParams(history_.connection_, SelectPage, 4, nullptr, values, nullptr, nullptr, 0));
+            if (!page_.Ok()) {
+                history_.Fail(error_, page_);
+                return End();
+            }
+            row_ = 0;
+            rows_ = PQntuples(page_.get());
+            last_ = rows_ < PageRows;
+            if (rows_ > 0) after_ = PQgetvalue(page_.get(), rows_ - 1, 0);
+        }
+        PGresult* r = page_.get();
+        const int i = row_++;
+        const auto text = [&](int column) {
+            return std::string_view(PQgetvalue(r, i, column), static_cast<std::size_t>(PQgetlength(r, i, column)));
+        };
+        batch.Number = ParseInteger<std::int64_t>(PQgetvalue(r, i, 0));
+        batch.Texts.Identification.assign(text(1));
+        batch.Texts.LowerLimit.assign(text(2));
+        batch.Texts.UpperLimit.assign(text(3));
+        SplitSizes(text(4), batch.Texts.Sizes);
+        batch.Texts.Stage.assign(text(5));
+        batch.AddedAt.assign(text(6));
+        batch.From.File.assign(text(7));  // empty for NULL: the window
+        batch.From.Line = PQgetisnull(r, i, 8) ? 0 : ParseInteger<long>(PQgetvalue(r, i, 8));
+        batch.Station.assign(text(9));
+        return true;
+    }
+
+private:
+    // Always false: the snapshot is let go.
+    bool End() {
+        open_ = false;
+        page_ = Result();
+        Error failure;
+        if (!history_.Exec(error_ ? "ROLLBACK" : "COMMIT", failure) && !error_) error_ = failure;
+        return false;
+    }
+
+    PostgresHistory& history_;
+    std::string contains_, from_, before_;
+    std::string after_ = "0";
+    Result page_;
+    int row_ = 0, rows_ = 0;
+    bool last_ = false;
+    bool open_ = false;
+};
+
+std::unique_ptr<Reading> PostgresHistory::StartReading(const Filter& filter, Error& error) {
+    error = {};
+    error.Where = where_;
+    auto reading = std::make_unique<PostgresReading>(*this, filter);
+    if (!reading->Start(filter, error)) return nullptr;
+    error = {};
+    return reading;
 }
 
 PostgresAddition::~PostgresAddition() {

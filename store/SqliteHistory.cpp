@@ -171,7 +171,7 @@ public:
         station_ = station;
     }
     ~SqliteHistory() override {
-        for (Statement* statement : {&insert_, &move_, &select_}) statement->Finalize();
+        for (Statement* statement : {&insert_, &move_}) statement->Finalize();
         sqlite3_close_v2(db_);
     }
 
@@ -192,43 +192,7 @@ public:
         return std::make_unique<SqliteAddition>(*this);
     }
 
-    bool Read(const Filter& filter, const std::function<bool(const StoredBatch&)>& each, Error& error) override {
-        error = {};
-        error.Where = where_;
-        const std::string from = filter.AddedFrom.empty() ? std::string() : CanonicalTime(filter.AddedFrom);
-        const std::string before = filter.AddedBefore.empty() ? std::string() : CanonicalTime(filter.AddedBefore);
-        for (const auto& [given, canonical] : {std::pair{&filter.AddedFrom, &from}, std::pair{&filter.AddedBefore, &before}})
-            if (!given->empty() && canonical->empty()) {
-                error.Kind = Failure::BadTime;
-                error.Reason = *given;
-                return false;
-            }
-        if (!select_.Prepared() && !PrepareStatement(select_, SelectBatches, error)) return false;
-        select_.TextOrNull(1, filter.IdentificationContains, filter.IdentificationContains.empty());
-        select_.TextOrNull(2, from, from.empty());
-        select_.TextOrNull(3, before, before.empty());
-        StoredBatch batch;
-        int rc;
-        while ((rc = select_.Step()) == SQLITE_ROW) {
-            batch.Number = select_.ColumnInteger(0);
-            batch.Texts.Identification.assign(select_.ColumnText(1));
-            batch.Texts.LowerLimit.assign(select_.ColumnText(2));
-            batch.Texts.UpperLimit.assign(select_.ColumnText(3));
-            SplitSizes(select_.ColumnText(4), batch.Texts.Sizes);
-            batch.Texts.Stage.assign(select_.ColumnText(5));
-            batch.AddedAt.assign(select_.ColumnText(6));
-            batch.From.File.assign(select_.ColumnText(7));
-            batch.From.Line = static_cast<long>(select_.ColumnInteger(8));
-            batch.Station.assign(select_.ColumnText(9));
-            if (!each(batch)) {
-                rc = SQLITE_DONE;
-                break;
-            }
-        }
-        select_.Reset();
-        if (rc != SQLITE_DONE) return Fail(error, rc);
-        return true;
-    }
+    std::unique_ptr<Reading> StartReading(const Filter& filter, Error& error) override;
 
     bool Exec(const char* sql, Error& error) {
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -252,7 +216,7 @@ public:
     }
 
     sqlite3* db_;
-    Statement insert_, move_, select_;
+    Statement insert_, move_;
 
 private:
     enum class Found { Empty, Version, Foreign };
@@ -403,6 +367,56 @@ bool SqliteHistory::Prepare(Error& error) {
         return rollback();
     }
     return Exec("COMMIT", error) || rollback();
+}
+
+// One statement, stepped as the caller asks: its read transaction is the snapshot.
+class SqliteReading final : public Reading {
+public:
+    SqliteReading(SqliteHistory& history, const Filter& filter) : history_(history), contains_(filter.IdentificationContains) {}
+
+    bool Start(const Filter& filter, Error& error) {
+        if (!CanonicalBounds(filter, from_, before_, error) || !history_.PrepareStatement(select_, SelectBatches, error)) return false;
+        select_.TextOrNull(1, contains_, contains_.empty());
+        select_.TextOrNull(2, from_, from_.empty());
+        select_.TextOrNull(3, before_, before_.empty());
+        return true;
+    }
+
+    bool Next(StoredBatch& batch) override {
+        if (done_) return false;
+        const int rc = select_.Step();
+        if (rc != SQLITE_ROW) {
+            done_ = true;
+            select_.Reset();
+            return rc == SQLITE_DONE ? false : history_.Fail(error_, rc);
+        }
+        batch.Number = select_.ColumnInteger(0);
+        batch.Texts.Identification.assign(select_.ColumnText(1));
+        batch.Texts.LowerLimit.assign(select_.ColumnText(2));
+        batch.Texts.UpperLimit.assign(select_.ColumnText(3));
+        SplitSizes(select_.ColumnText(4), batch.Texts.Sizes);
+        batch.Texts.Stage.assign(select_.ColumnText(5));
+        batch.AddedAt.assign(select_.ColumnText(6));
+        batch.From.File.assign(select_.ColumnText(7));  // empty for NULL: the window
+        batch.From.Line = static_cast<long>(select_.ColumnInteger(8));
+        batch.Station.assign(select_.ColumnText(9));
+        return true;
+    }
+
+private:
+    SqliteHistory& history_;
+    std::string contains_, from_, before_;  // bound without copies: they live as long as the statement
+    Statement select_;
+    bool done_ = false;
+};
+
+std::unique_ptr<Reading> SqliteHistory::StartReading(const Filter& filter, Error& error) {
+    error = {};
+    error.Where = where_;
+    auto reading = std::make_unique<SqliteReading>(*this, filter);
+    if (!reading->Start(filter, error)) return nullptr;
+    error = {};
+    return reading;
 }
 
 SqliteAddition::~SqliteAddition() {
