@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "files/StageLine.h"
 #include "input/NumberRule.h"
 
 namespace brv::files {
@@ -54,6 +55,7 @@ bool BatchReader::Open(const std::string& path, const ColumnOptions& column) {
     columnDone_ = false;
     skipLine_ = 0;
     rows_ = 0;
+    stage_.clear();
     holding_ = false;
     decoder_.Reset();
 
@@ -70,6 +72,9 @@ bool BatchReader::Open(const std::string& path, const ColumnOptions& column) {
     }
     replay_->Rewind();
     scanner_.emplace(*replay_, separator, rowLimit_);
+    scanner_->WatchComments([this](std::string_view line) {
+        if (std::optional<std::string> label = StageLabel(line)) stage_ = std::move(*label);
+    });
     return true;
 }
 
@@ -223,6 +228,7 @@ bool BatchReader::NextRow(Item& item) {
     batch.File = path_;
     batch.Line = line;
     batch.RowNumber = rows_;
+    batch.Stage = stage_;
     batch.Identification.assign(row.Cell(1));
     batch.LowerLimit.assign(row.Cell(2));
     batch.UpperLimit.assign(row.Cell(3));
@@ -283,6 +289,7 @@ bool BatchReader::NextColumn(Item& item) {
     batch.File = path_;
     batch.Line = line;
     batch.RowNumber = 1;
+    batch.Stage = stage_;
     batch.LowerLimit = *column_.LowerLimit;
     batch.UpperLimit = *column_.UpperLimit;
     batch.IdentificationAt = batch.LowerLimitAt = batch.UpperLimitAt = {line, 0};

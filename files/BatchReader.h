@@ -12,6 +12,7 @@
 //    Dmin and Dmax given as options and the identification as an option or
 //    else the file's name ("stdin" for standard input); a first line of
 //    words (not a number, no digit in it) is a header.
+// Stage lines (files/StageLine.h) give the batches after them their stage.
 // The encoding is found as TextDecoder says; texts are handed on as UTF-8.
 // Numbers are not converted here: the batch goes to the window's own reading
 // through BatchFields.
@@ -95,7 +96,8 @@ private:
     bool columnDone_ = false;
     long skipLine_ = 0;  // a title or "sep=" line
     long rows_ = 0;
-    Item held_;  // an item held back while warnings of its lines go first
+    std::string stage_;  // the label of the last stage line read
+    Item held_;          // an item held back while warnings of its lines go first
     bool holding_ = false;
     long heldUntil_ = 0;
     std::u32string characters_;  // a cell as characters, for the header check

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ public:
 
     // Reads the next row; false at the end of the text.
     bool Next();
+
+    // Hands each comment line skipped from now on, from its '#' up to its
+    // line end (at most the row limit of its bytes), to `watch`.
+    void WatchComments(std::function<void(std::string_view)> watch) { watchComments_ = std::move(watch); }
 
     long Line() const { return line_; }                // where the row starts
     bool Finished() const { return atEnd_; }           // the text's end has been reached
@@ -77,7 +82,7 @@ private:
     int Take();  // next byte, or -1 at the end
     int Peek();  // next byte without taking it, or -1 at the end
     bool Refill();
-    void SkipRestOfLine();
+    void SkipRestOfLine(std::string* keep = nullptr);
     void EndCell();
     void StartCell();
     void Append(char c);
@@ -115,6 +120,8 @@ private:
     bool skipping_ = false;  // past the row limit: nothing more is kept
     bool afterLineEnd_ = false;
     long quoteLine_ = 0, linesAfterQuote_ = 0;
+    std::function<void(std::string_view)> watchComments_;
+    std::string comment_;
 };
 
 }  // namespace brv::files

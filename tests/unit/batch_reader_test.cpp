@@ -64,7 +64,8 @@ std::string Describe(const BatchInput& b) {
                                    at(b.UpperLimit, b.UpperLimitAt)};
     EXPECT_EQ(b.Sizes.size(), b.SizesAt.size());
     for (std::size_t k = 0; k < b.Sizes.size() && k < b.SizesAt.size(); ++k) cells.push_back(at(b.Sizes[k], b.SizesAt[k]));
-    return "#" + std::to_string(b.RowNumber) + " line " + std::to_string(b.Line) + ": " + Join(cells, " | ");
+    const std::string stage = b.Stage.empty() ? "" : " [" + b.Stage + "]";
+    return "#" + std::to_string(b.RowNumber) + " line " + std::to_string(b.Line) + stage + ": " + Join(cells, " | ");
 }
 
 // The description of a row batch of n sizes from Row(), starting on `line`.
@@ -153,6 +154,12 @@ std::string ColumnBatch(long first, const std::string& id, int n) {
     const std::vector<std::string> sizes = SizeTexts(n);
     for (int k = 0; k < n; ++k) cells.push_back(sizes[static_cast<std::size_t>(k)] + "@" + std::to_string(first + k) + ":1");
     return "#1 line " + l + ": " + Join(cells, " | ");
+}
+
+// A batch's description with its stage label.
+std::string Staged(const std::string& description, const std::string& stage) {
+    const std::size_t colon = description.find(": ");
+    return description.substr(0, colon) + " [" + stage + "]" + description.substr(colon);
 }
 
 // The text in UTF-16 with its byte-order mark.
@@ -318,6 +325,24 @@ const FileCase kFileCases[] = {
      "# виміри\r" + Header + "\r" + Row("A", 15) + "\r\r\"Партія\r7\";" + Row("", 15).substr(1) + "\r" + Row("C", 14) + "\r",
      {RowBatch(1, 3, "A", 15), RowBatch(2, 5, "Партія\n7", 15), "batches.csv:7:18: 14 sizes; a batch needs 15 to 25"}},
     {"EmptyFile", "", {}, {}, Form::Empty},
+
+    // Stage lines: each labels the batches after it up to the next; refused rows do not end a stage.
+    {"StageLinesLabelTheBatchesAfterThem",
+     Row("A", 15) + "\n#stage: нова фреза\n" + Row("B", 15) + "\n" + Row("C", 14) + "\n# a plain comment\n" + Row("D", 15) +
+         "\n# Етап :  друга зміна;;;\r\n" + Row("E", 15) + "\n#stage:\n" + Row("F", 15) + "\n",
+     {RowBatch(1, 1, "A", 15), Staged(RowBatch(2, 3, "B", 15), "нова фреза"), "batches.csv:4:18: 14 sizes; a batch needs 15 to 25",
+      Staged(RowBatch(4, 6, "D", 15), "нова фреза"), Staged(RowBatch(5, 8, "E", 15), "друга зміна"), RowBatch(6, 10, "F", 15)}},
+    {"StageLineAboveTheHeaderAndInWindows1251",
+     "#\xE5\xF2\xE0\xEF: \xEF\xB3\xF1\xEB\xFF \xED\xE0\xEB\xE0\xE4\xEA\xE8\n" + HeaderIn1251 + "\n" + Row("A", 15) + "\n",
+     {Staged(RowBatch(1, 3, "A", 15), "після наладки")},
+     {},
+     Form::Rows,
+     Encoding::Windows1251},
+    // Inside a quoted cell a line starting with # is text, not a stage line.
+    {"StageKeywordInsideAQuotedCellIsText",
+     "\"A\n#stage: x\";" + Row("", 15).substr(1) + "\n" + Row("B", 15) + "\n",
+     {RowBatch(1, 1, "A\n#stage: x", 15), RowBatch(2, 3, "B", 15)}},
+    {"StageLineGivesAColumnItsLabel", "#stage: 2\n" + Column15, {Staged(ColumnBatch(2, "batches.csv", 15), "2")}, Limits, Form::Column},
     {"OnlyCommentsAndAHeader", "# nothing measured yet\n" + Header + "\n", {}},
 
     {"ColumnWithHeader", "Діаметр, мм\n" + Column15, {ColumnBatch(2, "batches.csv", 15)}, Limits, Form::Column},
