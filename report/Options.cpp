@@ -20,8 +20,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "A first line without a separator above the rows (a title) or a sep=; line is skipped.\n"
         "Numbers take a comma or a point. Text is UTF-8 (a byte that is not is replaced and named in a\n"
         "warning), UTF-16 with a byte-order mark, or Windows-1251 when its first non-ASCII bytes are no UTF-8.\n"
-        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
-        "that cannot be read or written.");
+        "No output overwrites an input, whatever the path's spelling or links; a report on standard output\n"
+        "replaces the text output there (with --format it is refused).\n"
+        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault or an input without a batch,\n"
+        "2 bad usage, a file that cannot be read or written, or an output refused.");
     std::string format = "text";
     app.add_option("files", options.Files, "input files; - is standard input")->required()->type_name("FILE");
     auto* formatOption = app.add_option("--format", format, "output on standard output: text (default), json or csv")
