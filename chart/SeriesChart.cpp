@@ -12,6 +12,7 @@
 #include "series/C4.h"
 #include "series/Rules.h"
 #include "series/SeriesText.h"
+#include "stats/ExactMath.h"
 #include "stats/FormatFixed.h"
 
 namespace brv {
@@ -415,24 +416,6 @@ Plotted PlottedOf(const Series& series, bool means) {
 
 // --- the histogram --------------------------------------------------------
 
-// exp(−z²/2) for the normal curves: exp(x) = 2^k · e^r with |r| <= ln2 / 2,
-// e^r by its Taylor series; + − × ÷ only, so every processor draws the same curve.
-Extended ExpOfMinusHalfSquare(Extended z) {
-    const Extended x = -(z * z) / Extended(2);
-    if (x < Extended(-1000)) return 0;  // far below a pixel
-    const Extended ln2High = 0.693145751953125, ln2Low = 1.42860682030941723212e-6;
-    const Extended k = Rint(x / (ln2High + ln2Low));
-    const Extended r = (x - k * ln2High) - k * ln2Low;
-    Extended term = 1, sum = 1;
-    for (int i = 1; i <= 24; ++i) {
-        term = term * r / Extended(i);
-        sum += term;
-    }
-    Extended scale = 1;
-    for (std::int64_t e = RoundToInt64(k); e < 0; ++e) scale = scale / Extended(2);
-    return sum * scale;
-}
-
 }  // namespace
 
 int SeriesChart::RowOf(double value) const {
@@ -550,7 +533,8 @@ SeriesChart DrawHistogram(const Series& series, int width, int height, std::stri
         for (int x = chart.PlotLeft + 1; x <= chart.PlotRight; ++x) {
             const Extended size = Extended(left) + (Extended(right) - left) * Extended(x - chart.PlotLeft) / Extended(columns);
             const Extended z = (size - stage.GrandMean) / sigma;
-            const int y = chart.RowOf(ToDouble(Extended(peak(sigma)) * ExpOfMinusHalfSquare(z)));
+            // exp from + − × ÷ only (stats/ExactMath): the same curve on every processor.
+            const int y = chart.RowOf(ToDouble(Extended(peak(sigma)) * Exp(-(z * z) / Extended(2))));
             if (x > chart.PlotLeft + 1) Line(c, lastX, lastY, x, y, color);
             lastX = x, lastY = y;
         }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     // written (the report is then abandoned), or when called out of order
     // (nothing changes).
     bool Open(const QString& path, SaveError* error = nullptr, SaveOptions options = {});
+    // The same for a path as the file system's bytes, which need not be UTF-8.
+    bool Open(const std::string& path, SaveError* error = nullptr, SaveOptions options = {});
     // Draws the page; the page before it is written now.
     bool AddPage(const ReportPage& page, SaveError* error = nullptr);
     // The same for a page of another kind: `draw` paints it in points from

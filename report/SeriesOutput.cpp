@@ -1,7 +1,5 @@
 #include "SeriesOutput.h"
 
-#include <QDir>
-
 #include "chart/SeriesChart.h"
 #include "render/ChartPng.h"
 #include "render/ReportPdf.h"
@@ -33,20 +31,22 @@ QString FlaggedLine(std::size_t index, const SeriesRun::Source& source, const se
     return Utf8(line);
 }
 
+// DIR/series-<number>-xbar.png, -s.png and -histogram.png.
 bool WritePngs(const series::Series& series, long number, const SeriesOutputs& io) {
-    const QDir directory(*io.PngDirectory);
-    const QString stem = QStringLiteral("series-") + QString::number(number);
-    const std::pair<QString, SeriesChart> charts[] = {
-        {stem + QStringLiteral("-xbar.png"), DrawMeanChart(series, PngWidth, PngMeanHeight, io.Separator)},
-        {stem + QStringLiteral("-s.png"), DrawSChart(series, PngWidth, PngSHeight, io.Separator)},
-        {stem + QStringLiteral("-histogram.png"), DrawHistogram(series, PngWidth, PngHistogramHeight, io.Separator)},
+    std::string stem = *io.PngDirectory;
+    if (!stem.ends_with('/')) stem += '/';
+    stem.append("series-").append(DecimalText(number));
+    const std::pair<std::string, SeriesChart> charts[] = {
+        {stem + "-xbar.png", DrawMeanChart(series, PngWidth, PngMeanHeight, io.Separator)},
+        {stem + "-s.png", DrawSChart(series, PngWidth, PngSHeight, io.Separator)},
+        {stem + "-histogram.png", DrawHistogram(series, PngWidth, PngHistogramHeight, io.Separator)},
     };
     bool written = true;
-    for (const auto& [name, chart] : charts) {
-        const QString path = directory.filePath(name);
+    for (const auto& [path, chart] : charts) {
+        const std::string conflict = io.Conflict ? io.Conflict(path) : std::string();
         SaveError failure;
-        if (!WriteChartPng(SeriesChartImage(chart), path, &failure, ChartSave)) {
-            io.Complain(path.toStdString() + ": " + failure.Text());
+        if (!conflict.empty() || !WriteChartPng(SeriesChartImage(chart), path, &failure, ChartSave)) {
+            io.Complain(path + ": " + (conflict.empty() ? failure.Text() : conflict + "; the chart was not written"));
             written = false;
         }
     }

@@ -26,7 +26,9 @@ struct SeriesOutputs {
     std::string& Out;  // standard output's buffer
     std::function<void()> FlushIfFull;
     std::function<void(const std::string&)> Complain;  // a line on standard error
-    std::optional<QString> PngDirectory;
+    std::optional<std::string> PngDirectory;  // as given, the file system's bytes
+    // Why a chart file may not be written (it would replace an input); empty when it may.
+    std::function<std::string(const std::string&)> Conflict;
     ReportPdf* Report = nullptr;  // the open report; null when there is none or once it was given up
     std::string ReportName;
     QString Date;

@@ -161,8 +161,9 @@ def check(program):
 
         with open(os.path.join(tmp, "empty.csv"), "w") as f:
             f.write("# nothing yet\n")
+        # No batch: an empty array, and a word that nothing was there.
         result = run(program, ["--control-charts", "--format", "json", "empty.csv"], tmp)
-        if result.returncode != 0 or json.loads(result.stdout) != []:
+        if result.returncode != 1 or json.loads(result.stdout) != [] or b"no batch" not in result.stderr:
             problems.append(f"no batch: {result.returncode} {result.stdout!r}")
     return problems
 
