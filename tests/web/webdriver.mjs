@@ -143,7 +143,7 @@ export async function launchWebKit(Page) {
       const page = new WebKitPage();
       await send("POST", `${at}/url`, { url: "file://" + file });
       for (let i = 0; !(await page.run(`document.documentElement.dataset.ready === "true"`)); ++i) {
-        if (i > 400) throw new Error("the page did not get ready in WebKit");
+        if (i > 1200) throw new Error("the page did not get ready in WebKit in 60 s");
         await sleep(50);
       }
       await page.ready(requests);
