@@ -272,6 +272,25 @@ async function suite(browser) {
     await page.close();
   });
 
+  // The layout font's kern table is one subtable longer than its length field says; the
+  // engines' font sanitizers drop such a table, and the captions with it their kerning.
+  await test("captions keep the font's kerning", async () => {
+    const page = await browser.open(html, requests);
+    const [kerned, plain] = await page.$eval("#Label99", (e) => {
+      const caption = e.textContent;
+      e.textContent = "AVATWAYoТуГа";  // pairs the font kerns, by 4 px in all at 11 px
+      const width = () => { const r = document.createRange(); r.selectNodeContents(e); return r.getBoundingClientRect().width; };
+      const normal = width();
+      e.style.fontKerning = "none";
+      const none = width();
+      e.style.fontKerning = "";
+      e.textContent = caption;
+      return [normal, none];
+    });
+    assert.ok(plain - kerned >= 2, `kerned ${kerned} px, without kerning ${plain} px`);
+    await page.close();
+  });
+
   await test("the red field's tip and its accessible state", async () => {
     const page = await browser.open(html, requests);
     await run(page, [type(26, "id"), type(3, "20,1a"), calculate]);
