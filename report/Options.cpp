@@ -20,12 +20,16 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "A first line without a separator above the rows (a title) or a sep=; line is skipped.\n"
         "Numbers take a comma or a point. Text is UTF-8 (a byte that is not is replaced and named in a\n"
         "warning), UTF-16 with a byte-order mark, or Windows-1251 when its first non-ASCII bytes are no UTF-8.\n"
+        "History: --history DB keeps every batch done (its texts, stage, file and line, station, time) in an SQLite\n"
+        "file or a PostgreSQL database that several stations share; a batch already there is not added again, and\n"
+        "the counts go to standard error. Give PostgreSQL passwords in ~/.pgpass, a service file or PGPASSWORD,\n"
+        "never in the URI. --format rows writes batches back in the rows format, stage lines included.\n"
         "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
         "that cannot be read or written.");
     std::string format = "text";
-    app.add_option("files", options.Files, "input files; - is standard input")->required()->type_name("FILE");
-    app.add_option("--format", format, "output on standard output: text (default), json or csv")
-        ->check(CLI::IsMember({"text", "json", "csv"}));
+    app.add_option("files", options.Files, "input files; - is standard input")->type_name("FILE");
+    app.add_option("--format", format, "output on standard output: text (default), json, csv, or rows (the input format)")
+        ->check(CLI::IsMember({"text", "json", "csv", "rows"}));
     std::string png, pdf, dmin, dmax, id;
     auto* pngOption = app.add_option("--png", png, "write each batch's chart as DIR/<row>-<identification>.png")->type_name("DIR");
     auto* pdfOption = app.add_option("--pdf", pdf, "write a printable report, one A4 page per batch")->type_name("FILE");
@@ -33,6 +37,14 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
     auto* dmaxOption = app.add_option("--dmax", dmax, "upper limit size Dmax for a column of sizes")->type_name("SIZE");
     auto* idOption = app.add_option("--id", id, "identification for a column of sizes (default: the file's name)")->type_name("TEXT");
     app.add_flag("-q,--quiet", options.Quiet, "no progress line on a terminal");
+    std::string history;
+    auto* historyOption = app.add_option("--history", history,
+                                         "with input files, add every batch done to the history DB (each file all or nothing); without, "
+                                         "report the history's batches in the order added. DB: an SQLite file (created on first use) or a "
+                                         "postgresql:// URI")
+                              ->type_name("DB");
+    app.add_option("--station", options.Station, "the measuring station named with the batches added (default: the host name)")
+        ->type_name("NAME");
     app.set_version_flag("--version", std::string("brv-report ") + BRV_VERSION, "print the version and exit");
     // "-" is a file name here, not an option.
     app.allow_extras(false);
@@ -52,7 +64,12 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         message.append(error.what()).append("\nRun with --help for more information.");
         return ParseResult::Usage;
     }
-    options.OutputFormat = format == "json" ? Format::Json : format == "csv" ? Format::Csv : Format::Text;
+    if (options.Files.empty() && !*historyOption) {
+        message = "brv-report: files is required (or --history to report a history)\nRun with --help for more information.";
+        return ParseResult::Usage;
+    }
+    if (*historyOption) options.History = history;
+    options.OutputFormat = format == "json" ? Format::Json : format == "csv" ? Format::Csv : format == "rows" ? Format::Rows : Format::Text;
     if (*pngOption) options.PngDirectory = png;
     if (*pdfOption) options.PdfFile = pdf;
     if (*dminOption) options.Column.LowerLimit = dmin;

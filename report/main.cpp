@@ -26,6 +26,7 @@
 #include "render/ReportPdf.h"
 #include "report/BatchRun.h"
 #include "report/DecimalText.h"
+#include "report/HistoryRun.h"
 #include "report/Messages.h"
 #include "report/Options.h"
 #include "report/Progress.h"
@@ -166,6 +167,19 @@ int main(int argc, char** argv) {
     CaptionRecorder view(chart.get(), ChartImageLeft, ZoneCaptionWidths());
     BatchRunner runner(image, view, separator);
 
+    // --history with input files: the batches done go into the history, a file
+    // at a time; without input files the history is what is read.
+    HistoryRecorder history;
+    if (options.History && !options.Files.empty()) {
+        std::string failure;
+        if (!history.Open(*options.History, options.Station, failure)) {
+            Complain(failure);
+            return BadUsage;
+        }
+    }
+    const std::vector<std::string> inputs = options.Files.empty() ? std::vector<std::string>{*options.History} : options.Files;
+    std::string historyNote;
+
     QString pngDirectory;
     if (options.PngDirectory) {
         pngDirectory = Utf8(*options.PngDirectory);
@@ -193,19 +207,24 @@ int main(int argc, char** argv) {
     // Every input is read once, as it comes: the progress knows a file's
     // length only when the file system tells it (a regular file).
     std::FILE* terminal = !options.Quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
-    Progress progress(terminal, static_cast<int>(options.Files.size()));
+    Progress progress(terminal, static_cast<int>(inputs.size()));
     progressLine = &progress;
 
     int status = AllDone;
     int fileIndex = 0;
-    for (const std::string& path : options.Files) {
+    for (const std::string& path : inputs) {
         ++fileIndex;
-        files::BatchReader reader;
+        BatchSource reader(options.Files.empty() ? options.History : std::nullopt);
         if (!reader.Open(path, options.Column)) {
             out.Flush();
-            Complain(MessageLine(reader.error()));
+            Complain(reader.FailureLine());
             status = BadUsage;
             continue;
+        }
+        if (history.IsOpen() && !history.StartFile(path, historyNote)) {
+            out.Flush();
+            Complain(historyNote);
+            status = BadUsage;
         }
         progress.StartFile(fileIndex, reader.Size());
         files::Item item;
@@ -239,6 +258,11 @@ int main(int argc, char** argv) {
             }
             out.FlushIfFull();
             if (outcome.Result != BatchOutcome::Kind::Done) continue;
+            if (history.IsOpen() && !history.Add(batch, historyNote)) {
+                out.Flush();
+                Complain(historyNote);
+                status = std::max<int>(status, SomeRefused);
+            }
             SaveError failure;
             if (options.PngDirectory) {
                 const QString png = ChartPath(pngDirectory, number, batch.Identification);
@@ -256,10 +280,16 @@ int main(int argc, char** argv) {
                 reporting = false;
             }
         }
-        if (reader.failure() == files::Failure::Unreadable) {
+        if (reader.Failed()) {
             out.Flush();
-            Complain(MessageLine(reader.error()));
+            Complain(reader.FailureLine());
             status = BadUsage;
+        }
+        if (history.IsOpen()) {
+            const bool added = history.FinishFile(!reader.Failed(), historyNote);
+            out.Flush();
+            if (!historyNote.empty()) Complain(historyNote);
+            if (!added) status = BadUsage;
         }
     }
     writer->End(out.Buffer());
