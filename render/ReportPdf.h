@@ -4,6 +4,7 @@
 // the page being drawn.
 #include <QString>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // written (the report is then abandoned), or when called out of order
     // (nothing changes).
     bool Open(const QString& path, SaveError* error = nullptr, SaveOptions options = {});
+    // The same for a path as the file system's bytes, which need not be UTF-8.
+    bool Open(const std::string& path, SaveError* error = nullptr, SaveOptions options = {});
     // Draws the page; the page before it is written now.
     bool AddPage(const ReportPage& page, SaveError* error = nullptr);
     // Writes the last page and puts the report in place.

@@ -28,8 +28,9 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "that cannot be read or written.");
     std::string format = "text";
     app.add_option("files", options.Files, "input files; - is standard input")->type_name("FILE");
-    app.add_option("--format", format, "output on standard output: text (default), json, csv, or rows (the input format)")
-        ->check(CLI::IsMember({"text", "json", "csv", "rows"}));
+    auto* formatOption =
+        app.add_option("--format", format, "output on standard output: text (default), json, csv, or rows (the input format)")
+            ->check(CLI::IsMember({"text", "json", "csv", "rows"}));
     std::string png, pdf, dmin, dmax, id;
     auto* pngOption = app.add_option("--png", png, "write each batch's chart as DIR/<row>-<identification>.png")->type_name("DIR");
     auto* pdfOption = app.add_option("--pdf", pdf, "write a printable report, one A4 page per batch")->type_name("FILE");
@@ -70,6 +71,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
     }
     if (*historyOption) options.History = history;
     options.OutputFormat = format == "json" ? Format::Json : format == "csv" ? Format::Csv : format == "rows" ? Format::Rows : Format::Text;
+    options.FormatGiven = formatOption->count() > 0;
     if (*pngOption) options.PngDirectory = png;
     if (*pdfOption) options.PdfFile = pdf;
     if (*dminOption) options.Column.LowerLimit = dmin;

@@ -12,6 +12,7 @@ namespace brv::report {
 struct Options {
     std::vector<std::string> Files;  // "-" is standard input
     Format OutputFormat = Format::Text;
+    bool FormatGiven = false;  // --format on the command line
     std::optional<std::string> PngDirectory;
     std::optional<std::string> PdfFile;
     files::ColumnOptions Column;

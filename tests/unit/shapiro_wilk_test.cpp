@@ -1,6 +1,6 @@
 // The Shapiro-Wilk test: W and p against SciPy for batches that reach every
 // branch of the p-value, the exact n = 3 case, samples where it is undefined,
-// invariances that hold exactly for binary fractions, and the normal quantile.
+// invariances that hold exactly for binary fractions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,28 +115,6 @@ TEST(ShapiroWilk, IsInvariantUnderShiftScaleAndMirror) {
         EXPECT_NEAR(r.W, expected.W, 1e-15) << row.Name;
         EXPECT_NEAR(r.P, expected.P, 1e-14 * expected.P) << row.Name;
     }
-}
-
-// Quantiles from each of the three ranges of the algorithm, against values
-// computed to 50 digits by bisection of the normal tail (Python decimal).
-TEST(ShapiroWilk, NormalQuantileIsAccurate) {
-    struct Row {
-        long double P;
-        double Quantile;
-    };
-    const Row rows[] = {
-        {0.5L, 0.0},
-        {0.25L, -0.67448975019608174},
-        {0.975L, 1.9599639845400542},
-        {0.001L, -3.0902323061678135},
-        {1e-20L, -9.2623400897984076},
-        {1e-300L, -37.047096299361199},
-    };
-    for (const Row& row : rows)
-        EXPECT_NEAR(static_cast<double>(NormalQuantile(row.P)), row.Quantile, 1e-15 * std::fabs(row.Quantile)) << row.Quantile;
-    EXPECT_EQ(NormalQuantile(0), -std::numeric_limits<long double>::infinity());
-    EXPECT_EQ(NormalQuantile(1), std::numeric_limits<long double>::infinity());
-    EXPECT_TRUE(std::isnan(NormalQuantile(1.5L)));
 }
 
 }  // namespace

@@ -197,7 +197,10 @@ function emptyDownloads(browser) {
 
 const results = [];
 let engine = "";
+// BRV_PAGE_TESTS=regex runs only the tests whose names match (the page opened for the others is not).
+const only = process.env.BRV_PAGE_TESTS ? new RegExp(process.env.BRV_PAGE_TESTS) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   const started = Date.now();
   try {
     await body();
@@ -254,6 +257,20 @@ async function suite(browser) {
       await page.close();
     });
   }
+
+  await test("the accessibility tree: every field, check box, button and group named as in the window", async () => {
+    const page = await browser.open(html, requests);
+    const window = desktop([type(26, "Партія 1"), calculate]);
+    await run(page, [type(26, "Партія 1"), calculate]);
+    assert.ok(window.accessible.filter((a) => a.role === "textbox").length === 28 && window.accessible.some((a) => a.role === "button"));
+    const wrong = [];
+    for (const a of window.accessible) {
+      const why = await page.named(`#${a.name}`, a.role, a.accessibleName);
+      if (why) wrong.push(why);
+    }
+    assert.deepEqual(wrong, []);
+    await page.close();
+  });
 
   await test("the red field's tip and its accessible state", async () => {
     const page = await browser.open(html, requests);
@@ -387,6 +404,20 @@ async function suite(browser) {
       await page.close();
     });
   }
+
+  await test("copy the chart: the browser's clipboard takes the picture", async () => {
+    const page = await browser.open(html, requests);
+    await run(page, [type(26, "Партія 1"), calculate]);
+    await page.evaluate(() => {
+      window.chartCopied = null;
+      document.addEventListener("brv-chart-copied", (e) => { window.chartCopied = e.detail; }, { once: true });
+    });
+    await page.press("Control+Shift+KeyC");
+    await waitFor(page, () => window.chartCopied !== null);
+    assert.equal(await page.$eval("#MessageText", (e) => e.textContent), "", "no refusal");
+    assert.equal(await page.evaluate(() => window.chartCopied), true);
+    await page.close();
+  });
 
   await test("the printed report is one page, by Ctrl+P and Ctrl+Shift+P", async () => {
     const page = await browser.open(html, requests);

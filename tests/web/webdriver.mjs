@@ -119,9 +119,10 @@ export async function launchWebKit(Page) {
     async upload(selector, path) {
       await send("POST", `${at}/element/${await this.find(selector)}/value`, { text: path });
     }
-    async accessible(selector) {
+    async named(selector, role, name) {
       const id = await this.find(selector);
-      return { role: await send("GET", `${at}/element/${id}/computedrole`), name: await send("GET", `${at}/element/${id}/computedlabel`) };
+      const got = { role: await send("GET", `${at}/element/${id}/computedrole`), name: await send("GET", `${at}/element/${id}/computedlabel`) };
+      return got.role === role && got.name === name ? "" : `${selector} is a ${got.role} named "${got.name}", not a ${role} named "${name}"`;
     }
     async pdf() {
       return null;  // WebKitWebDriver has no Print Page command
