@@ -96,7 +96,7 @@ class Postgres:
     def __init__(self, host):
         self.host, self.count = host, 0
         self.psql = (glob.glob("/usr/lib/postgresql/*/bin/psql") or ["psql"])[-1]
-        self.admin("DROP SCHEMA IF EXISTS report_1, report_2, report_3, report_4, report_5, report_6, report_7, report_8, "
+        self.admin("SET client_min_messages = warning; DROP SCHEMA IF EXISTS report_1, report_2, report_3, report_4, report_5, report_6, report_7, report_8, "
                    "report_9, report_10 CASCADE")
 
     def admin(self, sql, database="brv_test"):
