@@ -211,6 +211,18 @@ def check_rows_round_trip(program, backend, work, c):
     c.equal(f"{backend.name}: the export as a file", csv(["exported.csv"]), csv(["--history", first]))
 
 
+def check_nul(program, backend, work, c):
+    with open(os.path.join(work, "nul.csv"), "wb") as f:
+        f.write((row("a\0b", SIZES[:15]) + "\n" + row("без нуля", SIZES[:15]) + "\n").encode())
+    db = backend.fresh()
+    status, out, err = run(program, ["--history", db, "nul.csv"], work)
+    c.equal(f"{backend.name}: a batch the history cannot keep", (status, err),
+            (1, "nul.csv:1: not added to the history: its identification holds a character a history cannot keep (NUL)\n"
+                "nul.csv: 1 batch added to the history, 0 batches were there already\n"))
+    c.true(f"{backend.name}: it is still reported", out.startswith("a\\x00b\n"), out[:40])
+    c.equal(f"{backend.name}: the other is kept", backend.query(db, "SELECT identification FROM brv_batches"), [("без нуля",)])
+
+
 def check_refusals(program, backend, work, c):
     with open(os.path.join(work, "a.csv"), "w", encoding="utf-8") as f:
         f.write(WORKSHOP)
@@ -297,6 +309,7 @@ def main(argv):
         check_added_and_read_back(program, backend, work, c)
         check_rows_round_trip(program, backend, work, c)
         check_refusals(program, backend, work, c)
+        check_nul(program, backend, work, c)
         if state:
             check_postgres_connections(program, backend, work, c)
         print(f"brv-report --history against {backend.name}: {c.failures} failures")
