@@ -174,6 +174,19 @@ def check_added_and_read_back(program, backend, work, c):
     status, out, err = run(program, ["--history", db, "--format", "json"], work)
     c.equal(f"{backend.name}: the history as JSON", without_rows(out), without_rows(plain["json"][1]))
 
+    # As series: the same stages and figures as from the file.
+    def series(args):
+        status, out, err = run(program, ["--control-charts", "--format", "json"] + args, work)
+        result = json.loads(out) if out else None
+        for each in result or []:
+            for point in each["points"]:
+                point.pop("row")
+        return status, result
+    from_file, from_history = series(["a.csv"]), series(["--history", db])
+    c.equal(f"{backend.name}: the history as series", from_history, (0, from_file[1]))
+    c.equal(f"{backend.name}: with its stages", [s["stage"] for s in from_history[1][0]["stages"]] if from_history[1] else None,
+            ["", "Після заміни різця", "Друга зміна"])
+
     # Another station; a batch from the window is reported without a line.
     with open(os.path.join(work, "c.csv"), "w", encoding="utf-8") as f:
         f.write(row("Партія 5", SIZES[:17]) + "\n")

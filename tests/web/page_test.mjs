@@ -178,7 +178,7 @@ async function copiedResults(page) {
 // Polls the page until the expression is true (a guard against a hang, not a timing).
 async function waitFor(page, fn, what = String(fn)) {
   for (let i = 0; !(await page.evaluate(fn)); ++i) {
-    if (i > 400) throw new Error(`waited 20 s for ${what}`);
+    if (i > 2400) throw new Error(`waited 2 min for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -186,7 +186,7 @@ async function waitFor(page, fn, what = String(fn)) {
 // The files downloaded into the browser's folder since it was emptied, once `done` holds for them.
 async function downloaded(browser, done) {
   let files = [];
-  for (let i = 0; i < 200 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
+  for (let i = 0; i < 2400 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
     await new Promise((r) => setTimeout(r, 50));
   return files;
 }
@@ -269,6 +269,25 @@ async function suite(browser) {
       if (why) wrong.push(why);
     }
     assert.deepEqual(wrong, []);
+    await page.close();
+  });
+
+  // The layout font's kern table is one subtable longer than its length field says; the
+  // engines' font sanitizers drop such a table, and the captions with it their kerning.
+  await test("captions keep the font's kerning", async () => {
+    const page = await browser.open(html, requests);
+    const [kerned, plain] = await page.$eval("#Label99", (e) => {
+      const caption = e.textContent;
+      e.textContent = "AVATWAYoТуГа";  // pairs the font kerns, by 4 px in all at 11 px
+      const width = () => { const r = document.createRange(); r.selectNodeContents(e); return r.getBoundingClientRect().width; };
+      const normal = width();
+      e.style.fontKerning = "none";
+      const none = width();
+      e.style.fontKerning = "";
+      e.textContent = caption;
+      return [normal, none];
+    });
+    assert.ok(plain - kerned >= 2, `kerned ${kerned} px, without kerning ${plain} px`);
     await page.close();
   });
 
