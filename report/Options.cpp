@@ -18,10 +18,14 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "          header; lines starting with # are comments\n"
         "  column  one size per line; give --dmin and --dmax (and --id, else the file's name)\n"
         "A first line without a separator above the rows (a title) or a sep=; line is skipped.\n"
+        "A line '#stage: LABEL' (or '#етап: LABEL') starts a stage: the batches after it, up to the next\n"
+        "such line, carry LABEL, and --control-charts computes the limits of each stage apart.\n"
         "Numbers take a comma or a point. Text is UTF-8 (a byte that is not is replaced and named in a\n"
         "warning), UTF-16 with a byte-order mark, or Windows-1251 when its first non-ASCII bytes are no UTF-8.\n"
-        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
-        "that cannot be read or written.");
+        "No output overwrites an input, whatever the path's spelling or links; a report on standard output\n"
+        "replaces the text output there (with --format it is refused).\n"
+        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault or an input without a batch,\n"
+        "2 bad usage, a file that cannot be read or written, or an output refused.");
     std::string format = "text";
     app.add_option("files", options.Files, "input files; - is standard input")->required()->type_name("FILE");
     auto* formatOption = app.add_option("--format", format, "output on standard output: text (default), json or csv")
@@ -33,6 +37,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
     auto* dmaxOption = app.add_option("--dmax", dmax, "upper limit size Dmax for a column of sizes")->type_name("SIZE");
     auto* idOption = app.add_option("--id", id, "identification for a column of sizes (default: the file's name)")->type_name("TEXT");
     app.add_flag("-q,--quiet", options.Quiet, "no progress line on a terminal");
+    app.add_flag("--control-charts", options.ControlCharts,
+                 "report per series (the batches with equal Dmin and Dmax): X-bar and S control charts, Nelson's\n"
+                 "rules, Cp, Cpk, Pp, Ppk with 95 % intervals; --png writes each series' charts and histogram,\n"
+                 "--pdf a summary page per series before the batches' pages");
     app.set_version_flag("--version", std::string("brv-report ") + BRV_VERSION, "print the version and exit");
     // "-" is a file name here, not an option.
     app.allow_extras(false);

@@ -17,6 +17,9 @@ struct Options {
     std::optional<std::string> PdfFile;
     files::ColumnOptions Column;
     bool Quiet = false;  // no progress line
+
+    // --control-charts: per series of batches instead of per batch.
+    bool ControlCharts = false;
 };
 
 enum class ParseResult { Run, Help, Usage };

@@ -288,6 +288,7 @@ private:
     }
     std::string separator_;
     char point_ = '.';
+    friend void report::AppendCsvCell(std::string& out, std::string_view text);
 };
 
 std::size_t InvalidUtf8Bytes(std::string_view text) {
@@ -405,6 +406,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+void AppendVisibleText(std::string& out, std::string_view text) { AppendVisible(out, text); }
+
+void AppendCsvCell(std::string& out, std::string_view text) { CsvWriter::Cell(out, text); }
 
 std::unique_ptr<OutputWriter> MakeWriter(Format format, std::string separator) {
     switch (format) {

@@ -32,6 +32,8 @@
 #include "report/Options.h"
 #include "report/OutputGuard.h"
 #include "report/Progress.h"
+#include "report/SeriesOutput.h"
+#include "report/SeriesRun.h"
 #include "report/Writers.h"
 #include "resources/Pictures.h"
 #include "stats/CapabilityText.h"
@@ -230,7 +232,10 @@ int main(int argc, char** argv) {
     }
     if (reportOnStandardOutput && reporting) out.Discard();
     const std::unique_ptr<OutputWriter> writer = MakeWriter(options.OutputFormat, separator);
-    writer->Begin(out.Buffer());
+    // --control-charts: the batches go into their series, written at the end.
+    const std::unique_ptr<SeriesRun> seriesRun =
+        options.ControlCharts ? std::make_unique<SeriesRun>(options.OutputFormat, reporting, drawing) : nullptr;
+    if (!seriesRun) writer->Begin(out.Buffer());
     // Every input is read once, as it comes: the progress knows a file's
     // length only when the file system tells it (a regular file).
     std::FILE* terminal = !options.Quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
@@ -273,6 +278,11 @@ int main(int argc, char** argv) {
                 status = std::max<int>(status, SomeRefused);
                 if (outcome.Result == BatchOutcome::Kind::Refused) continue;
             }
+            if (seriesRun) {
+                if (outcome.Result == BatchOutcome::Kind::Done) seriesRun->Add(batch, outcome);
+                for (const std::string& warning : seriesRun->TakeWarnings()) Complain(warning);
+                continue;
+            }
             writer->Batch(batch, outcome, out.Buffer());
             for (const std::string& warning : writer->TakeWarnings()) {
                 out.Flush();
@@ -310,8 +320,33 @@ int main(int argc, char** argv) {
             status = std::max<int>(status, SomeRefused);
         }
     }
-    writer->End(out.Buffer());
     progress.Finish();
+    if (seriesRun) {
+        SeriesOutputs outputs(out.Buffer());
+        outputs.OutputFormat = options.OutputFormat;
+        outputs.Separator = separator;
+        outputs.FlushIfFull = [&] { out.FlushIfFull(); };
+        outputs.Complain = [&](const std::string& line) {
+            out.Flush();
+            Complain(line);
+        };
+        outputs.PngDirectory = options.PngDirectory;
+        outputs.Conflict = [&](const std::string& path) { return guard.Conflict(path, OutputName(options.OutputFormat)); };
+        if (reporting) {
+            outputs.Report = &report;
+            outputs.ReportName = *options.PdfFile;
+            outputs.Date = today;
+            outputs.BatchPage = [&](const BatchInput& batch, SaveError* failure) {
+                if (chart) chart->Reset();
+                const BatchOutcome& outcome = runner.Run(batch);
+                return report.AddPage(PageOf(batch, outcome, *chart, image, separator, today), failure);
+            };
+        }
+        status = std::max(status, FinishSeries(*seriesRun, outputs));
+        reporting = reporting && outputs.Report != nullptr;
+    } else {
+        writer->End(out.Buffer());
+    }
     if (reporting && report.Pages() == 0) {
         // A report without a batch would be an empty page over what the file held.
         report.Abandon();

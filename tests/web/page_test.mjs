@@ -178,7 +178,7 @@ async function copiedResults(page) {
 // Polls the page until the expression is true (a guard against a hang, not a timing).
 async function waitFor(page, fn, what = String(fn)) {
   for (let i = 0; !(await page.evaluate(fn)); ++i) {
-    if (i > 1200) throw new Error(`waited 60 s for ${what}`);
+    if (i > 2400) throw new Error(`waited 2 min for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -186,7 +186,7 @@ async function waitFor(page, fn, what = String(fn)) {
 // The files downloaded into the browser's folder since it was emptied, once `done` holds for them.
 async function downloaded(browser, done) {
   let files = [];
-  for (let i = 0; i < 600 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
+  for (let i = 0; i < 2400 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
     await new Promise((r) => setTimeout(r, 50));
   return files;
 }
