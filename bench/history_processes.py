@@ -108,10 +108,10 @@ def main():
     read_sqlite, read_postgres = reading(report, data, postgres, max(1, min(args.repetitions, 3)))
 
     print("== history targets", flush=True)
-    target("adding 10^5 to SQLite / the pass alone", f"{add_sqlite:.2f}", add_sqlite <= 2, "<= 2")
-    target("adding 10^5 to PostgreSQL / the pass alone", f"{add_postgres:.2f}", add_postgres <= 4, "<= 4")
-    target("10^6 into series from SQLite / from the file", f"{read_sqlite:.2f}", read_sqlite <= 2, "<= 2")
-    target("10^6 into series from PostgreSQL / from the file", f"{read_postgres:.2f}", read_postgres <= 2, "<= 2")
+    target("adding 10^5: SQLite / the pass alone", f"{add_sqlite:.2f}", add_sqlite <= 2, "<= 2")
+    target("adding 10^5: PostgreSQL / the pass alone", f"{add_postgres:.2f}", add_postgres <= 4, "<= 4")
+    target("10^6 into series: SQLite / the file", f"{read_sqlite:.2f}", read_sqlite <= 2, "<= 2")
+    target("10^6 into series: PostgreSQL / the file", f"{read_postgres:.2f}", read_postgres <= 2, "<= 2")
 
 
 if __name__ == "__main__":
