@@ -23,6 +23,7 @@ struct BatchInput {
     std::string File;    // as given on the command line
     long Line = 0;       // where the batch starts (the row, or the first size of a column)
     long RowNumber = 0;  // 1-based count of batches in the file, refused ones included
+    std::string Stage;   // the label of the stage line above it, UTF-8; empty before any
     // Texts as typed, UTF-8.
     std::string Identification;
     std::string LowerLimit, UpperLimit;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "files/StageLine.h"
 #include "input/NumberRule.h"
 
 namespace brv::files {
@@ -60,6 +61,7 @@ bool BatchReader::Open(const std::string& path, const ColumnOptions& column, Acc
     columnDone_ = false;
     skipLine_ = 0;
     rows_ = 0;
+    stage_.clear();
     holding_ = false;
     decoder_.Reset();
 
@@ -83,6 +85,7 @@ bool BatchReader::Open(const std::string& path, const ColumnOptions& column, Acc
         scanner_.reset();
         again_.emplace(std::move(copy), decoder_);
         scanner_.emplace(*again_, separator, rowLimit_, line);
+        WatchStages();
     } else {
         // That row was too long to keep a copy of. It is refused whatever its
         // cells are, so it is taken as the look found it, and reading goes on
@@ -93,11 +96,18 @@ bool BatchReader::Open(const std::string& path, const ColumnOptions& column, Acc
     return true;
 }
 
+void BatchReader::WatchStages() {
+    scanner_->WatchComments([this](std::string_view line) {
+        if (std::optional<std::string> label = StageLabel(line)) stage_ = std::move(*label);
+    });
+}
+
 bool BatchReader::Probe(RowScanner::Separator& separator) {
     // The first rows are read with either separator, whole however long they
     // are; a copy of the last one looked at is kept, to read it again once the
     // separator is known.
     RowScanner& probe = scanner_.emplace(decoder_, RowScanner::Separator::Either, rowLimit_);
+    WatchStages();  // the comment lines it reads past are not read again
     probe.Retain(2 * probe.RowLimit() + 8);  // a row within the limit, line breaks in quotes as CR LF
     if (!probe.Next()) {
         if (decoder_.ReadFailed()) return Fail(Code::Unreadable, file_.Error());
@@ -271,6 +281,7 @@ bool BatchReader::NextRow(Item& item) {
     batch.File = path_;
     batch.Line = line;
     batch.RowNumber = rows_;
+    batch.Stage = stage_;
     batch.Identification.assign(row.Cell(1));
     batch.LowerLimit.assign(row.Cell(2));
     batch.UpperLimit.assign(row.Cell(3));
@@ -334,6 +345,7 @@ bool BatchReader::NextColumn(Item& item) {
     batch.File = path_;
     batch.Line = line;
     batch.RowNumber = 1;
+    batch.Stage = stage_;
     batch.LowerLimit = *column_.LowerLimit;
     batch.UpperLimit = *column_.UpperLimit;
     batch.IdentificationAt = batch.LowerLimitAt = batch.UpperLimitAt = {line, 0};

@@ -17,6 +17,7 @@
 // The form never depends on how long the first rows are: they are read
 // whole, and a row too long to keep a copy of is refused whatever its cells
 // are, with reading going on after it.
+// Stage lines (files/StageLine.h) give the batches after them their stage.
 // The encoding is found as TextDecoder says; texts are handed on as UTF-8.
 // Numbers are not converted here: the batch goes to the window's own reading
 // through BatchFields.
@@ -83,6 +84,7 @@ public:
 
 private:
     bool Probe(RowScanner::Separator& separator);
+    void WatchStages();
     bool NextScanned();
     bool NextRow(Item& item);
     bool NextColumn(Item& item);
@@ -110,7 +112,8 @@ private:
     bool columnDone_ = false;
     long skipLine_ = 0;  // a title or "sep=" line
     long rows_ = 0;
-    Item held_;  // an item held back while warnings of its lines go first
+    std::string stage_;  // the label of the last stage line read
+    Item held_;          // an item held back while warnings of its lines go first
     bool holding_ = false;
     long heldUntil_ = 0;
     std::u32string characters_;  // a cell as characters, for the header check

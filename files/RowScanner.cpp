@@ -94,7 +94,7 @@ int RowScanner::Peek() {
     return static_cast<unsigned char>(data_[pos_]);
 }
 
-void RowScanner::SkipRestOfLine() {
+void RowScanner::SkipRestOfLine(std::string* keep) {
     for (;;) {
         if (pos_ == end_ && !Refill()) return;
         const char* from = data_ + pos_;
@@ -102,6 +102,10 @@ void RowScanner::SkipRestOfLine() {
         const char* feed = static_cast<const char*>(std::memchr(from, '\n', size));
         const char* cr = static_cast<const char*>(std::memchr(from, '\r', feed ? static_cast<std::size_t>(feed - from) : size));
         const char* lineEnd = cr ? cr : feed;
+        if (keep) {
+            const auto piece = static_cast<std::size_t>((lineEnd ? lineEnd : data_ + end_) - from);
+            keep->append(from, std::min(piece, rowLimit_ - std::min(rowLimit_, keep->size())));
+        }
         if (lineEnd == nullptr) {
             pos_ = end_;
             continue;
@@ -125,7 +129,13 @@ bool RowScanner::Next() {
         }
         if (first < 0) return false;
         if (first == '#') {
-            SkipRestOfLine();
+            if (!watchComments_) {
+                SkipRestOfLine();
+                continue;
+            }
+            comment_.clear();
+            SkipRestOfLine(&comment_);
+            watchComments_(comment_);
             continue;
         }
         ReadRow();

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,10 @@ public:
     std::string TakeRetained();
     long RetainedLine() const { return retainLine_; }
 
+    // Hands each comment line skipped from now on, from its '#' up to its
+    // line end (at most the row limit of its bytes), to `watch`.
+    void WatchComments(std::function<void(std::string_view)> watch) { watchComments_ = std::move(watch); }
+
     long Line() const { return line_; }                // where the row starts
     bool Finished() const { return atEnd_; }           // the text's end has been reached
     long CurrentLine() const { return currentLine_; }  // the line reading has reached
@@ -92,7 +97,7 @@ private:
     int Take();  // next byte, or -1 at the end
     int Peek();  // next byte without taking it, or -1 at the end
     bool Refill();
-    void SkipRestOfLine();
+    void SkipRestOfLine(std::string* keep = nullptr);
     void EndCell();
     void StartCell();
     void Append(char c);
@@ -139,6 +144,8 @@ private:
     std::string retained_;        // from the row's start to the current piece
     std::size_t retainFrom_ = 0;  // where the copy goes on in the current piece
     long retainLine_ = 0;
+    std::function<void(std::string_view)> watchComments_;
+    std::string comment_;
 };
 
 }  // namespace brv::files

@@ -68,7 +68,8 @@ std::string Describe(const BatchInput& b) {
                                    at(b.UpperLimit, b.UpperLimitAt)};
     EXPECT_EQ(b.Sizes.size(), b.SizesAt.size());
     for (std::size_t k = 0; k < b.Sizes.size() && k < b.SizesAt.size(); ++k) cells.push_back(at(b.Sizes[k], b.SizesAt[k]));
-    return "#" + std::to_string(b.RowNumber) + " line " + std::to_string(b.Line) + ": " + Join(cells, " | ");
+    const std::string stage = b.Stage.empty() ? "" : " [" + b.Stage + "]";
+    return "#" + std::to_string(b.RowNumber) + " line " + std::to_string(b.Line) + stage + ": " + Join(cells, " | ");
 }
 
 // The description of a row batch of n sizes from Row(), starting on `line`.
@@ -157,6 +158,12 @@ std::string ColumnBatch(long first, const std::string& id, int n) {
     const std::vector<std::string> sizes = SizeTexts(n);
     for (int k = 0; k < n; ++k) cells.push_back(sizes[static_cast<std::size_t>(k)] + "@" + std::to_string(first + k) + ":1");
     return "#1 line " + l + ": " + Join(cells, " | ");
+}
+
+// A batch's description with its stage label.
+std::string Staged(const std::string& description, const std::string& stage) {
+    const std::size_t colon = description.find(": ");
+    return description.substr(0, colon) + " [" + stage + "]" + description.substr(colon);
 }
 
 // The text in UTF-16 with its byte-order mark.
@@ -335,6 +342,24 @@ const FileCase kFileCases[] = {
      "# виміри\r" + Header + "\r" + Row("A", 15) + "\r\r\"Партія\r7\";" + Row("", 15).substr(1) + "\r" + Row("C", 14) + "\r",
      {RowBatch(1, 3, "A", 15), RowBatch(2, 5, "Партія\n7", 15), "batches.csv:7:18: 14 sizes; a batch needs 15 to 25"}},
     {"EmptyFile", "", {}, {}, Form::Empty},
+
+    // Stage lines: each labels the batches after it up to the next; refused rows do not end a stage.
+    {"StageLinesLabelTheBatchesAfterThem",
+     Row("A", 15) + "\n#stage: нова фреза\n" + Row("B", 15) + "\n" + Row("C", 14) + "\n# a plain comment\n" + Row("D", 15) +
+         "\n# Етап :  друга зміна;;;\r\n" + Row("E", 15) + "\n#stage:\n" + Row("F", 15) + "\n",
+     {RowBatch(1, 1, "A", 15), Staged(RowBatch(2, 3, "B", 15), "нова фреза"), "batches.csv:4:18: 14 sizes; a batch needs 15 to 25",
+      Staged(RowBatch(4, 6, "D", 15), "нова фреза"), Staged(RowBatch(5, 8, "E", 15), "друга зміна"), RowBatch(6, 10, "F", 15)}},
+    {"StageLineAboveTheHeaderAndInWindows1251",
+     "#\xE5\xF2\xE0\xEF: \xEF\xB3\xF1\xEB\xFF \xED\xE0\xEB\xE0\xE4\xEA\xE8\n" + HeaderIn1251 + "\n" + Row("A", 15) + "\n",
+     {Staged(RowBatch(1, 3, "A", 15), "після наладки")},
+     {},
+     Form::Rows,
+     Encoding::Windows1251},
+    // Inside a quoted cell a line starting with # is text, not a stage line.
+    {"StageKeywordInsideAQuotedCellIsText",
+     "\"A\n#stage: x\";" + Row("", 15).substr(1) + "\n" + Row("B", 15) + "\n",
+     {RowBatch(1, 1, "A\n#stage: x", 15), RowBatch(2, 3, "B", 15)}},
+    {"StageLineGivesAColumnItsLabel", "#stage: 2\n" + Column15, {Staged(ColumnBatch(2, "batches.csv", 15), "2")}, Limits, Form::Column},
     {"OnlyCommentsAndAHeader", "# nothing measured yet\n" + Header + "\n", {}},
 
     {"ColumnWithHeader", "Діаметр, мм\n" + Column15, {ColumnBatch(2, "batches.csv", 15)}, Limits, Form::Column},
@@ -479,23 +504,19 @@ TEST_F(Reader, LongFirstRowsAreRowsAndTheRowsAfterThemAreKept) {
         long Lines;
     };
     const auto tail = [](const std::string& separator) { return Row("", 15, separator); };
+    const auto padded = [&](const std::string& separator) {
+        return [&, separator](std::size_t n) { return Long{std::string(n - tail(separator).size(), 'x') + tail(separator), 1}; };
+    };
     const struct {
         const char* Name;
         std::string Before;  // lines above the long row
         long LinesBefore;
         std::function<Long(std::size_t)> Make;
         std::string Separator, Says;
+        std::string Stage = {};
     } kinds[] = {
-        {"Plain", "", 0,
-         [&](std::size_t n) {
-             return Long{std::string(n - tail(";").size(), 'x') + tail(";"), 1};
-         },
-         ";", "1:1: " + plain},
-        {"Tabs", "", 0,
-         [&](std::size_t n) {
-             return Long{std::string(n - tail("\t").size(), 'x') + tail("\t"), 1};
-         },
-         "\t", "1:1: " + plain},
+        {"Plain", "", 0, padded(";"), ";", "1:1: " + plain},
+        {"Tabs", "", 0, padded("\t"), "\t", "1:1: " + plain},
         {"Quoted", "", 0,
          [&](std::size_t n) {
              return Long{"\"" + std::string(n - 2 - tail(";").size(), 'x') + "\"" + tail(";"), 1};
@@ -509,16 +530,14 @@ TEST_F(Reader, LongFirstRowsAreRowsAndTheRowsAfterThemAreKept) {
              return Long{"\"" + cell + "\"" + tail(";"), lines};
          },
          ";", "1:1: " + quoted},
-        {"AfterATitle", "Виміри валів, цех 3\n", 1,
-         [&](std::size_t n) {
-             return Long{std::string(n - tail(";").size(), 'x') + tail(";"), 1};
-         },
-         ";", "2:1: " + plain},
+        {"AfterATitle", "Виміри валів, цех 3\n", 1, padded(";"), ";", "2:1: " + plain},
+        {"AfterAStageLine", "#stage: нова фреза\n", 1, padded(";"), ";", "2:1: " + plain, "нова фреза"},
     };
     // Around the row limit, the copy kept of a row to read it again (twice the
     // limit) and the look-ahead of earlier versions (twice the limit and 128 KiB).
     const std::size_t lengths[] = {Limit + 4096, 2 * Limit - 4096, 2 * Limit + 9, 2 * Limit + (1 << 17) + 1, 3 * Limit};
     for (const auto& kind : kinds) {
+        const auto staged = [&](const std::string& batch) { return kind.Stage.empty() ? batch : Staged(batch, kind.Stage); };
         for (const std::size_t length : lengths) {
             SCOPED_TRACE(std::string(kind.Name) + " of " + std::to_string(length) + " bytes");
             const Long row = kind.Make(length);
@@ -528,20 +547,21 @@ TEST_F(Reader, LongFirstRowsAreRowsAndTheRowsAfterThemAreKept) {
             ASSERT_TRUE(reader.Open("long.csv", {})) << MessageLine(reader.error());
             EXPECT_EQ(reader.form(), Form::Rows);
             const long last = kind.LinesBefore + row.Lines;
-            EXPECT_EQ(ReadItems(reader),
-                      (std::vector<std::string>{"long.csv:" + kind.Says, RowBatch(2, last + 1, "B", 15), RowBatch(3, last + 2, "C", 15)}));
+            EXPECT_EQ(ReadItems(reader), (std::vector<std::string>{"long.csv:" + kind.Says, staged(RowBatch(2, last + 1, "B", 15)),
+                                                                   staged(RowBatch(3, last + 2, "C", 15))}));
         }
     }
-    // Comment lines before the rows, as many and as long as they come; the
-    // rows' tabs still keep the semicolon in a cell.
+    // Comment lines before the rows, as many and as long as they come, a stage
+    // line above them; the rows' tabs still keep the semicolon in a cell.
     std::string manyComments;
     for (int k = 0; k < 30000; ++k) manyComments += "# " + std::string(98, '-') + "\n";
     for (const auto& [comments, lines] : {std::pair{"# " + std::string(3 * Limit, '#') + "\r\n", 1L}, std::pair{manyComments, 30000L}}) {
         SCOPED_TRACE(lines);
-        Write("long.csv", comments + Row("A;1", 15, "\t") + "\n" + Row("B", 15, "\t") + "\n");
+        Write("long.csv", "#stage: 2\n" + comments + Row("A;1", 15, "\t") + "\n" + Row("B", 15, "\t") + "\n");
         BatchReader reader;
         ASSERT_TRUE(reader.Open("long.csv", {})) << MessageLine(reader.error());
-        EXPECT_EQ(ReadItems(reader), (std::vector<std::string>{RowBatch(1, lines + 1, "A;1", 15), RowBatch(2, lines + 2, "B", 15)}));
+        EXPECT_EQ(ReadItems(reader),
+                  (std::vector<std::string>{Staged(RowBatch(1, lines + 2, "A;1", 15), "2"), Staged(RowBatch(2, lines + 3, "B", 15), "2")}));
     }
 }
 

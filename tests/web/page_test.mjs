@@ -1,20 +1,23 @@
 // The browser page as users meet it: build/web/brv.html opened from file:// in
-// headless Chromium with the network off, driven by the same steps as the
-// desktop window (brv-desktop-window), and held against it: field texts,
+// each browser engine (driver.mjs: Chromium, Firefox, WebKit), headless, with
+// the network off, driven by the same steps as the desktop window
+// (brv-desktop-window), and held against it: field texts,
 // states, colours and tips, check boxes, the error boxes, every result and
 // chart caption's text and place, the copied results and the chart area,
 // pixel for pixel outside the glyphs of its captions. Then the commands
 // beyond the layout: a measurements file, a pasted column, Enter, the saved
 // chart; and no request to anywhere.
-//   node page_test.mjs BRV_HTML DESKTOP_WINDOW_TOOL
+// The same table of cases runs in every engine named (all three by default).
+//   node page_test.mjs BRV_HTML DESKTOP_WINDOW_TOOL [chromium] [firefox] [webkit]
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { launch, openPage, pageErrors } from "./browser.mjs";
+import { engines, launch } from "./driver.mjs";
 
-const [html, desktopTool] = process.argv.slice(2).map((p) => resolve(p));
+const [html, desktopTool] = process.argv.slice(2, 4).map((p) => resolve(p));
+const chosen = process.argv.length > 4 ? process.argv.slice(4) : engines;
 const work = mkdtempSync(join(tmpdir(), "brv-page-test-"));
 
 const type = (field, text) => ({ type: [field, text] });
@@ -41,7 +44,14 @@ const batches = [
   { name: "a recalculation after an edit", steps: [type(26, "id"), calculate, type(5, "20,31"), calculate], shown: true },
 ];
 
+// The window's answer to each list of steps (and the files they open as they are now), asked once for all engines.
+const desktopAnswers = new Map();
 function desktop(steps) {
+  const key = JSON.stringify(steps.map((step) => (step.open ? { ...step, bytes: readFileSync(step.open).toString("base64") } : step)));
+  if (!desktopAnswers.has(key)) desktopAnswers.set(key, askDesktop(steps));
+  return desktopAnswers.get(key);
+}
+function askDesktop(steps) {
   const env = { ...process.env, LC_ALL: "uk_UA.UTF-8", QT_QPA_PLATFORM: "offscreen" };
   return JSON.parse(execFileSync(desktopTool, [], { input: JSON.stringify({ steps }), env, maxBuffer: 64 << 20, stdio: ["pipe", "pipe", "ignore"] }));
 }
@@ -52,12 +62,12 @@ async function run(page, steps, messages = []) {
   const errors = [];
   for (const step of steps) {
     if (step.open) {
-      const opened = page.evaluate(() => new Promise((done) => document.addEventListener("brv-opened", done, { once: true })));
-      await (await page.$("#OpenFile")).uploadFile(step.open);
-      await opened;
+      await page.evaluate(() => { window.brvOpened = false; document.addEventListener("brv-opened", () => { window.brvOpened = true; }, { once: true }); });
+      await page.upload("#OpenFile", step.open);
+      await waitFor(page, () => window.brvOpened);
       if (await page.$eval("#MessageBox", (d) => d.open)) {
         messages.push(await page.$eval("#MessageText", (e) => e.textContent));
-        await page.keyboard.press("Enter");
+        await page.press("Enter");
       }
     } else if (step.type) {
       await page.$eval(`#Edit${step.type[0]}`, (e, text) => { e.value = text; e.dispatchEvent(new Event("input", { bubbles: true })); }, step.type[1]);
@@ -68,7 +78,7 @@ async function run(page, steps, messages = []) {
       if (await page.$eval("#MessageBox", (d) => d.open)) {
         errors.push(await page.$eval("#MessageText", (e) => e.textContent));
         assert.equal(await page.$eval("#MessageBox", (d) => d.getAttribute("role")), "alertdialog");
-        await page.keyboard.press("Enter");
+        await page.press("Enter");
         assert.equal(await page.$eval("#MessageBox", (d) => d.open), false, "Enter closes the error box");
       }
     }
@@ -141,37 +151,68 @@ function differences(pagePixels, window, wholeBoxes = false) {
   return list;
 }
 
+// A real paste of `text` into a field: the text goes onto the clipboard through a copy the
+// keyboard asks for (Ctrl+C, its data set by the test), then Ctrl+V in the field, its text selected.
+async function pasteInto(page, field, text) {
+  await page.evaluate((t) => {
+    addEventListener("copy", (e) => {
+      e.clipboardData.setData("text/plain", t);
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }, { once: true, capture: true });
+  }, text);
+  await page.$eval(`#Edit${field}`, (e) => { e.focus(); e.select(); });
+  await page.press("Control+KeyC");
+  await page.press("Control+KeyV");
+}
+
 async function copiedResults(page) {
   await page.evaluate(() => {
     window.copied = null;
     window.addEventListener("copy", (e) => { window.copied = e.clipboardData.getData("text/plain"); }, { once: true });
   });
-  await page.keyboard.down("Control");
-  await page.keyboard.down("Shift");
-  await page.keyboard.press("KeyR");
-  await page.keyboard.up("Shift");
-  await page.keyboard.up("Control");
+  await page.press("Control+Shift+KeyR");
   return page.evaluate(() => window.copied);
 }
 
+// Polls the page until the expression is true (a guard against a hang, not a timing).
+async function waitFor(page, fn, what = String(fn)) {
+  for (let i = 0; !(await page.evaluate(fn)); ++i) {
+    if (i > 400) throw new Error(`waited 20 s for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The files downloaded into the browser's folder since it was emptied, once `done` holds for them.
+async function downloaded(browser, done) {
+  let files = [];
+  for (let i = 0; i < 200 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
+    await new Promise((r) => setTimeout(r, 50));
+  return files;
+}
+function emptyDownloads(browser) {
+  rmSync(browser.downloads, { recursive: true, force: true });
+  mkdirSync(browser.downloads, { recursive: true });
+}
+
 const results = [];
+let engine = "";
 async function test(name, body) {
   const started = Date.now();
   try {
     await body();
     results.push({ name, ok: true });
-    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+    console.log(`ok   ${engine}: ${name} (${Date.now() - started} ms)`);
   } catch (error) {
     results.push({ name, ok: false });
-    console.log(`FAIL ${name}\n     ${String(error.stack || error).split("\n").slice(0, 12).join("\n     ")}`);
+    console.log(`FAIL ${engine}: ${name}\n     ${String(error.stack || error).split("\n").slice(0, 12).join("\n     ")}`);
   }
 }
 
-const browser = await launch();
-const requests = [];
-try {
+async function suite(browser) {
+  const requests = [];
   await test("the layout: every control at the window's place and size, with its caption", async () => {
-    const page = await openPage(browser, html, requests);
+    const page = await browser.open(html, requests);
     const window = desktop([]);
     const state = await pageState(page);
     assert.ok(window.layout.length > 150);
@@ -191,7 +232,7 @@ try {
 
   for (const batch of batches) {
     await test(`batch: ${batch.name}`, async () => {
-      const page = await openPage(browser, html, requests);
+      const page = await browser.open(html, requests);
       const errors = await run(page, batch.steps);
       const window = desktop(batch.steps);
       const state = await pageState(page);
@@ -215,7 +256,7 @@ try {
   }
 
   await test("the red field's tip and its accessible state", async () => {
-    const page = await openPage(browser, html, requests);
+    const page = await browser.open(html, requests);
     await run(page, [type(26, "id"), type(3, "20,1a"), calculate]);
     assert.equal(await page.$eval("#Edit3", (e) => e.title), "Символ 5 («a») — не число");
     assert.equal(await page.$eval("#Edit3", (e) => e.getAttribute("aria-invalid")), "true");
@@ -242,7 +283,7 @@ try {
       writeFileSync(first, files[0].text);
       writeFileSync(path, file.bytes ?? file.text);
       const steps = [{ open: first }, { open: path }];
-      const page = await openPage(browser, html, requests);
+      const page = await browser.open(html, requests);
       const messages = [];
       await run(page, steps, messages);
       const window = desktop(steps);
@@ -255,12 +296,8 @@ try {
   }
 
   await test("a column pasted into D1 is the batch; one too long changes nothing", async () => {
-    const page = await openPage(browser, html, requests);
-    const paste = (field, text) => page.$eval(`#Edit${field}`, (e, t) => {
-      const data = new DataTransfer();
-      data.setData("text/plain", t);
-      e.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }, text);
+    const page = await browser.open(html, requests);
+    const paste = (field, text) => pasteInto(page, field, text);
     const column = Array.from({ length: 17 }, (_, i) => `20,${10 + i}`);
     await paste(1, column.join("\r\n") + "\r\n");
     let state = await pageState(page);
@@ -269,14 +306,12 @@ try {
     await paste(1, Array(26).fill("20,1").join("\n"));
     assert.equal(await page.$eval("#MessageText", (e) => e.textContent),
                  "Вставлений у поле D1 стовпчик має 26 рядків, а вибірка — це від 15 до 25 розмірів. Нічого не змінено.");
-    await page.keyboard.press("Enter");
+    await page.press("Enter");
     state = await pageState(page);
     assert.deepEqual(state.fields.slice(0, 18).map((f) => f.text), [...column, ""]);
     // Ctrl+Z in a field not typed in since takes the column back as one step.
     await page.focus("#Edit3");
-    await page.keyboard.down("Control");
-    await page.keyboard.press("KeyZ");
-    await page.keyboard.up("Control");
+    await page.press("Control+KeyZ");
     state = await pageState(page);
     assert.deepEqual(state.fields.slice(0, 25).map((f) => f.text), (await desktop([]).fields).slice(0, 25).map((f) => f.text));
     assert.deepEqual(state.checks, Array(10).fill(true));
@@ -289,12 +324,12 @@ try {
   });
 
   await test("Enter moves through the fields in use, then Dmin, Dmax, the identification and the button", async () => {
-    const page = await openPage(browser, html, requests);
+    const page = await browser.open(html, requests);
     await run(page, [check(16, false)]);
     const order = [];
     await page.focus("#Edit14");
     for (let i = 0; i < 5; ++i) {
-      await page.keyboard.press("Enter");
+      await page.press("Enter");
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(order, ["Edit15", "Edit27", "Edit28", "Edit26", "BitBtn1"]);
@@ -302,23 +337,14 @@ try {
   });
 
   await test("save the chart: the download has the window's name and decodes to the chart", async () => {
-    const page = await openPage(browser, html, requests);
-    const downloads = join(work, "downloads");
-    mkdirSync(downloads);
-    const session = await page.createCDPSession();
-    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const page = await browser.open(html, requests);
+    emptyDownloads(browser);
     await run(page, [type(26, "Партія: 1/2"), calculate]);
-    await page.keyboard.down("Control");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("KeyS");
-    await page.keyboard.up("Shift");
-    await page.keyboard.up("Control");
-    let files = [];
-    for (let i = 0; i < 100 && !(files = readdirSync(downloads, { withFileTypes: true }).map((d) => d.name)).some((n) => n.endsWith(".png")); ++i)
-      await new Promise((r) => setTimeout(r, 50));
+    await page.press("Control+Shift+KeyS");
+    const files = await downloaded(browser, (names) => names.some((n) => n.endsWith(".png")));
     const today = await page.evaluate(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`; });
     assert.deepEqual(files, [`Партія_1_2_${today}.png`]);
-    const png = readFileSync(join(downloads, files[0])).toString("base64");
+    const png = readFileSync(join(browser.downloads, files[0])).toString("base64");
     const decoded = Buffer.from(await page.evaluate(async (data) => {
       const image = new Image();
       image.src = "data:image/png;base64," + data;
@@ -344,44 +370,81 @@ try {
   for (const [name, steps] of [["a batch of 17 with a quote and a semicolon", [check(18, false), type(26, 'Партія "А"; зміна 2'), type(3, "20.2")]],
                                ["an empty identification", []], ["a letter in Dmax", [type(26, "id"), type(28, "20,7x")]]]) {
     await test(`save the measurements: ${name}`, async () => {
-      const page = await openPage(browser, html, requests);
-      const downloads = join(work, `saved-${results.length}`);
-      mkdirSync(downloads);
-      const session = await page.createCDPSession();
-      await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+      const page = await browser.open(html, requests);
+      emptyDownloads(browser);
       await run(page, steps);
-      await page.keyboard.down("Control");
-      await page.keyboard.press("KeyS");
-      await page.keyboard.up("Control");
+      await page.press("Control+KeyS");
       const window = desktop(steps);
       if (window.whyNotSavable) {
-        await page.waitForFunction(() => document.getElementById("MessageBox").open);
+        await waitFor(page, () => document.getElementById("MessageBox").open);
         assert.equal(await page.$eval("#MessageText", (e) => e.textContent), window.whyNotSavable);
       } else {
-        let files = [];
-        for (let i = 0; i < 100 && !(files = readdirSync(downloads)).some((n) => n.endsWith(".brv.csv")); ++i) await new Promise((r) => setTimeout(r, 50));
+        const files = await downloaded(browser, (names) => names.some((n) => n.endsWith(".brv.csv")));
         assert.equal(files.length, 1);
         assert.match(files[0], /^Партія_А_зміна_2_\d{4}-\d{2}-\d{2}\.brv\.csv$/);
-        assert.equal(readFileSync(join(downloads, files[0]), "utf8"), window.measurementsFile);
+        assert.equal(readFileSync(join(browser.downloads, files[0]), "utf8"), window.measurementsFile);
       }
       await page.close();
     });
   }
 
-  await test("the printed report is one page", async () => {
-    const page = await openPage(browser, html, requests);
+  await test("the printed report is one page, by Ctrl+P and Ctrl+Shift+P", async () => {
+    const page = await browser.open(html, requests);
     await run(page, [type(26, "Партія 1"), calculate]);
-    const pdf = Buffer.from(await page.pdf({ preferCSSPageSize: true, printBackground: true })).toString("latin1");
-    assert.equal((pdf.match(/\/Type\s*\/Page[^s]/g) || []).length, 1);
+    // The print stylesheet's layout, taken as the screen's: the form fits the printable area of
+    // A4 landscape with 8 mm margins (281 × 194 mm, 1062 × 733 CSS px), the commands are not shown.
+    const printed = await page.evaluate(() => {
+      const sheet = [...document.styleSheets].find((s) => [...s.cssRules].some((r) => r.media && r.media.mediaText === "print"));
+      const print = [...sheet.cssRules].find((r) => r.media && r.media.mediaText === "print");
+      for (const rule of print.cssRules) if (!(rule instanceof CSSPageRule)) sheet.insertRule(rule.cssText, sheet.cssRules.length);
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return { form: box("Form1"), client: box("ClientArea"), chart: box("Image3"), commands: getComputedStyle(document.getElementById("Commands")).display };
+    });
+    const [left, top] = printed.form;
+    const inside = ([l, t, r, b]) => l >= left && t >= top && r <= left + 1062 && b <= top + 733;
+    assert.ok(inside(printed.form) && inside(printed.client) && inside(printed.chart), `printed boxes ${JSON.stringify(printed)}`);
+    assert.ok(printed.client[2] - printed.client[0] > 1000, "the form is scaled to the page's width");
+    assert.equal(printed.commands, "none");
+    const pdf = await page.pdf();
+    if (pdf) assert.match(execFileSync("pdfinfo", ["-"], { input: pdf }).toString(), /^Pages:\s+1$/m);
     await page.close();
+    // Both shortcuts reach the print command (the browser's print dialog stubbed out).
+    for (const chord of ["Control+KeyP", "Control+Shift+KeyP"]) {
+      const again = await browser.open(html, requests);
+      await run(again, [type(26, "Партія 1"), calculate]);
+      await again.evaluate(() => { window.printed = 0; window.print = () => { ++window.printed; }; });
+      await again.press(chord);
+      assert.equal(await again.evaluate(() => window.printed), 1, chord);
+      await again.close();
+    }
   });
 
   await test("no request left the page, and no script error", async () => {
     assert.deepEqual(requests, []);
-    assert.deepEqual(pageErrors, []);
+    assert.deepEqual(browser.errors, []);
   });
+}
+
+try {
+  for (const name of chosen) {
+    engine = name;
+    const started = Date.now();
+    let browser;
+    try {
+      browser = await launch(name);
+    } catch (error) {
+      results.push({ name: `${name}: start`, ok: false });
+      console.log(`FAIL ${name}: the browser did not start\n     ${String(error.stack || error).split("\n").slice(0, 6).join("\n     ")}`);
+      continue;
+    }
+    try {
+      await suite(browser);
+    } finally {
+      await browser.close();
+    }
+    console.log(`     ${name}: ${Math.round((Date.now() - started) / 1000)} s`);
+  }
 } finally {
-  await browser.close();
   rmSync(work, { recursive: true, force: true });
 }
 

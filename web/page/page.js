@@ -42,7 +42,11 @@
     },
   };
 
-  core = await BrvCore({ page });
+  // The core's WebAssembly, inlined as base64 beside the scripts, compiled asynchronously from its bytes.
+  const wasm = atob(document.getElementById("CoreWasm").textContent);
+  const wasmBinary = new Uint8Array(wasm.length);
+  for (let i = 0; i < wasm.length; ++i) wasmBinary[i] = wasm.charCodeAt(i);
+  core = await BrvCore({ page, wasmBinary });
   const call = (name, returns, types, args) => core.ccall(name, returns, types, args);
   const layout = JSON.parse(call("brv_start_layout", "string", [], []));
 
@@ -266,9 +270,22 @@
     },
     copyChart() {
       if (!updateCommands()) return;
-      const refused = () => showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S).");
-      if (!window.ClipboardItem || !navigator.clipboard) return refused();
-      chartArea().toBlob((blob) => navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]).catch(refused), "image/png");
+      const copied = (done) => document.dispatchEvent(new CustomEvent("brv-chart-copied", { detail: done }));
+      const refused = () => {
+        showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S).");
+        copied(false);
+      };
+      if (!window.ClipboardItem || !navigator.clipboard || !navigator.clipboard.write) return refused();
+      // The clipboard is asked at once, while the key press or click still lets the page write it;
+      // the picture follows as a promise (an engine may refuse a write asked for after the encoding).
+      const png = new Promise((resolve, reject) => chartArea().toBlob((blob) => (blob ? resolve(blob) : reject(new Error("no PNG"))), "image/png"));
+      let written;
+      try {
+        written = navigator.clipboard.write([new ClipboardItem({ "image/png": png })]);
+      } catch {
+        return refused();
+      }
+      written.then(() => copied(true), refused);
     },
     saveChart() {
       if (updateCommands()) chartArea().toBlob((blob) => download(blob, suggested("png")), "image/png");
@@ -303,13 +320,16 @@
     if (e.dataTransfer.files.length === 1) openFile(e.dataTransfer.files[0]);
   });
 
-  // The window's shortcuts that a page may have.
-  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print", "CS-c": "copyChart", "C-z": "undo" };
+  // The window's shortcuts that a page may have. Printing has Ctrl+P as well, the one print shortcut
+  // every browser leaves to a page (Firefox keeps Ctrl+Shift+P for a private window); without
+  // results to print, Ctrl+P stays the browser's own.
+  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print", "C-p": "print", "CS-c": "copyChart", "C-z": "undo" };
   document.addEventListener("keydown", (e) => {
     if (!e.ctrlKey || e.altKey || e.metaKey || dialog.open) return;
     const command = shortcuts[(e.shiftKey ? "CS-" : "C-") + e.key.toLowerCase()];
     // A field decides Ctrl+Z itself: its own typing first.
     if (!command || (command === "undo" && e.target.type === "text")) return;
+    if (command === "print" && !e.shiftKey && !updateCommands()) return;
     e.preventDefault();
     commands[command]();
   });
