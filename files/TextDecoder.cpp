@@ -11,21 +11,30 @@ constexpr std::size_t Lookahead = 1 << 16;
 constexpr std::size_t MostWaitingWarnings = 4096;
 constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
 
-// UTF-16 without a byte-order mark shows itself by its zero bytes, one in
-// every ASCII character (digits, separators, line ends), all on the same side
-// of the pairs; text in the other encodings holds none. Decided on the start.
-enum class ZeroSide { None, High, Low };
+// UTF-16 without a byte-order mark shows itself by the high bytes of its
+// characters: 00 for ASCII and Latin-1 (digits, separators, line ends), 04
+// for Cyrillic, on the same side of every pair. Text in the other encodings
+// holds neither byte. Decided on the start.
+enum class HighSide { None, First, Second };
 
-ZeroSide Utf16Zeros(const unsigned char* bytes, std::size_t size) {
+HighSide Utf16HighBytes(const unsigned char* bytes, std::size_t size) {
     const std::size_t pairs = std::min<std::size_t>(size, 4096) / 2;
-    std::size_t high = 0, low = 0;  // pairs with only their first or only their second byte zero
+    std::size_t zeroFirst = 0, zeroSecond = 0;  // pairs with only their first or only their second byte zero
+    std::size_t highFirst = 0, highSecond = 0;  // pairs whose first or second byte is 00 or 04
+    const auto high = [](unsigned char b) { return b == 0x00 || b == 0x04; };
     for (std::size_t k = 0; k < pairs; ++k) {
-        const bool first = bytes[2 * k] == 0, second = bytes[2 * k + 1] == 0;
-        if (first && !second) ++high;
-        if (second && !first) ++low;
+        const unsigned char first = bytes[2 * k], second = bytes[2 * k + 1];
+        zeroFirst += first == 0 && second != 0;
+        zeroSecond += second == 0 && first != 0;
+        highFirst += high(first);
+        highSecond += high(second);
     }
-    const auto clear = [pairs](std::size_t side, std::size_t other) { return side > 0 && 4 * side >= pairs && 16 * other <= side; };
-    return clear(high, low) ? ZeroSide::High : clear(low, high) ? ZeroSide::Low : ZeroSide::None;
+    const auto side = [pairs](std::size_t zeros, std::size_t otherZeros, std::size_t highs) {
+        return zeros > 0 && 16 * otherZeros <= zeros && 2 * highs >= pairs;
+    };
+    return side(zeroFirst, zeroSecond, highFirst)    ? HighSide::First
+           : side(zeroSecond, zeroFirst, highSecond) ? HighSide::Second
+                                                     : HighSide::None;
 }
 
 }  // namespace
@@ -86,14 +95,14 @@ void TextDecoder::Begin() {
         mode_ = Mode::Utf16BE;
         begin_ += 2;
     } else {
-        switch (Utf16Zeros(reinterpret_cast<const unsigned char*>(start.data()), start.size())) {
-            case ZeroSide::High:
+        switch (Utf16HighBytes(reinterpret_cast<const unsigned char*>(start.data()), start.size())) {
+            case HighSide::First:
                 mode_ = Mode::Utf16BE;
                 break;
-            case ZeroSide::Low:
+            case HighSide::Second:
                 mode_ = Mode::Utf16LE;
                 break;
-            case ZeroSide::None:
+            case HighSide::None:
                 break;
         }
     }

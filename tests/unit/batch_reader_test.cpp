@@ -473,6 +473,8 @@ TEST_F(Reader, WordsWithoutLimitsAreNotCalledAColumn) {
         {"TwoLinesOfWords", "Доброго дня\nЯк справи?\n", Failure::NotBatches, words},
         {"OneLineOfWordsAfterAComment", "# from the gauge\nЯк справи?", Failure::NotBatches, words},
         {"Utf16BigEndianWithoutByteOrderMark", Utf16("Доброго дня\r\nЯк справи?\r\n", false).substr(2), Failure::NotBatches, words},
+        // Mostly Cyrillic: few zero bytes, but every high byte 00 or 04.
+        {"Utf16LittleEndianWithoutByteOrderMark", Utf16("Доброго дня\nЯк справи?\n", true).substr(2), Failure::NotBatches, words},
         {"HeaderAndSizes", "Діаметр\n20,01\n20,02\n", Failure::Usage, "notes.txt: a column of sizes needs --dmin and --dmax"},
         {"MistypedSize", "Діаметр\n2o,01\n", Failure::Usage, "notes.txt: a column of sizes needs --dmin and --dmax"},
     };
