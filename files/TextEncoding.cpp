@@ -198,6 +198,10 @@ void DecodeUtf8(std::string_view utf8, std::u32string& out) {
     const std::size_t size = utf8.size();
     std::size_t i = 0;
     while (i < size) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // digits and separators, mostly
+            *put++ = static_cast<unsigned char>(utf8[i++]);
+            continue;
+        }
         const Utf8Char c = FirstUtf8Char(utf8.data() + i, size - i);
         *put++ = c.Length > 0 ? c.Code : Replacement;
         i += c.Length > 0 ? static_cast<std::size_t>(c.Length) : 1;
