@@ -19,7 +19,8 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "  column  one size per line; give --dmin and --dmax (and --id, else the file's name)\n"
         "A first line without a separator above the rows (a title) or a sep=; line is skipped.\n"
         "Numbers take a comma or a point. Text is UTF-8 (a byte that is not is replaced and named in a\n"
-        "warning), UTF-16 with a byte-order mark, or Windows-1251 when its first non-ASCII bytes are no UTF-8.\n"
+        "warning), UTF-16 (by its byte-order mark or its zero bytes), or Windows-1251 when its first non-ASCII\n"
+        "bytes are no UTF-8 or make Cyrillic words only as Windows-1251.\n"
         "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
         "that cannot be read or written.");
     std::string format = "text";
