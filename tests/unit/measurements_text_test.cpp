@@ -188,6 +188,17 @@ TEST_F(MeasurementsFileRead, SaysWhatIsWrongAndWhere) {
         // A first row longer than any look-ahead is still a row, not the start of a column.
         {"a first row of 3 MiB", std::string(3 << 20, 'x') + Row(Batch("", 20)) + "\n" + Row(Batch("b", 20)) + "\n",
          "Файл «bad.csv», рядок 1, клітинка 1: рядок довший за 1048576 байтів."},
+        {"a quoted first cell of 3 MiB", "\"" + std::string(3 << 20, 'x') + "\"" + Row(Batch("", 20)) + "\n" + Row(Batch("b", 20)) + "\n",
+         "Файл «bad.csv», рядок 1, клітинка 1: клітинка в лапках довша за 1048576 байтів."},
+        {"a quoted first cell of 3 MiB over many lines",
+         "\"" +
+             [] {
+                 std::string lines;
+                 for (int k = 0; k < (3 << 14); ++k) lines += std::string(63, 'x') + "\n";
+                 return lines;
+             }() +
+             "\"" + Row(Batch("", 20)) + "\n" + Row(Batch("b", 20)) + "\n",
+         "Файл «bad.csv», рядок 1, клітинка 1: клітинка в лапках довша за 1048576 байтів."},
     };
     for (const auto& c : cases) {
         const auto read = ReadMeasurements(Write(c.Bytes), "bad.csv");
