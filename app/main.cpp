@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/Platform.h"
 #include "app/Unit_main.h"
@@ -48,12 +49,42 @@ int AnswerWithoutWindow(int argc, char* argv[]) {
     return -1;
 }
 
+// A display named but not answering (DISPLAY=:99 with no X server there)
+// makes Qt end the program with abort(); while the application starts, its
+// fatal message ends it with status 1 and a line that says what to do. Qt's
+// notes before it (which display could not be reached) still go out.
+QtMessageHandler qtNotes = nullptr;
+std::string noDisplay;  // the line that says so
+
+void NoDisplayEnds(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (qtNotes) qtNotes(type, context, message);
+        return;
+    }
+    std::fputs(noDisplay.c_str(), stderr);
+    std::_Exit(1);
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// "brv: no display answers (DISPLAY=:99); to try it without one: xvfb-run ... PROGRAM"
+std::string NoDisplayLine(const char* program) {
+    std::string where;
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
+        if (Set(name)) where.append(where.empty() ? "" : ", ").append(name).append("=").append(std::getenv(name));
+    std::string line = "brv: the window cannot be opened: no display answers";
+    if (!where.empty()) line.append(" (").append(where).append(")");
+    return line.append("; to try it without one: xvfb-run -s '-screen 0 1400x760x24' ").append(program).append("\n");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (const int status = AnswerWithoutWindow(argc, argv); status >= 0) return status;
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !ChoosesPlatform(argc, argv)) {
+    if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !ChoosesPlatform(argc, argv)) {
         // The suggestion names the program as it was started: build/brv in a clone, brv when installed.
         std::fputs("brv: no display found (DISPLAY is not set); to try it without one: xvfb-run -s '-screen 0 1400x760x24' ", stderr);
         std::fputs(argv[0], stderr);
@@ -61,7 +92,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     brv::UseLayoutFontOnly();
+    noDisplay = NoDisplayLine(argv[0]);
+    qtNotes = qInstallMessageHandler(NoDisplayEnds);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtNotes);
     QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
     // The desktop entry the window belongs to, for its icon and name in the desktop's task bar.
     QGuiApplication::setDesktopFileName(QStringLiteral(BRV_APP_ID));

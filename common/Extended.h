@@ -4,7 +4,8 @@
 // x87 format, and the software SoftExtended elsewhere (or when the build
 // forces it with BRV_SOFT_EXTENDED); both give the same bits. The core uses
 // one set of names for either: the operators, and IsNaN, IsInf, IsFinite,
-// SignBit, Abs, Sqrt, Rint, ToDouble, ToInt64 and BitsOf.
+// SignBit, Abs, Sqrt, Rint, ScaleB, ToDouble, ToInt64, BitsOf and
+// ExtendedFromBits.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,11 +47,40 @@ inline long double NativeFromBits(ExtendedBits bits) {
 #define BRV_NATIVE_EXTENDED 0
 #endif
 
+#if BRV_NATIVE_EXTENDED
+// v * 2^k, rounded once where the result leaves the normal range (IEEE's
+// scaleB), from multiplications by powers of two: each step but the last is
+// exact, since a step that leaves the normal range leaves a result that the
+// last step takes to zero or infinity anyway.
+inline long double ScaleB(long double v, int k) {
+    constexpr int MaxExponent = 16383, MinExponent = -16382;
+    const auto power = [](int e) { return NativeFromBits({static_cast<std::uint16_t>(e + 16383), std::uint64_t{1} << 63}); };
+    constexpr int Reach = 2 * (16383 + 64);
+    k = k < -Reach ? -Reach : (k > Reach ? Reach : k);
+    while (k > MaxExponent) {
+        v *= power(MaxExponent);
+        k -= MaxExponent;
+    }
+    while (k < 2 * MinExponent) {
+        v *= power(MinExponent);
+        k -= MinExponent;
+    }
+    if (k < MinExponent) {
+        v *= power(k - MinExponent);
+        k = MinExponent;
+    }
+    return v * power(k);
+}
+#endif
+
 #if BRV_SOFT_EXTENDED
 using Extended = SoftExtended;
+// The value of these bits in the build's extended type.
+constexpr Extended ExtendedFromBits(ExtendedBits bits) { return SoftExtended::FromBits(bits); }
 #else
 static_assert(BRV_NATIVE_EXTENDED, "long double is not the x87 80-bit format here: configure with -DBRV_SOFT_EXTENDED=ON");
 using Extended = long double;
+inline Extended ExtendedFromBits(ExtendedBits bits) { return NativeFromBits(bits); }
 #endif
 
 }  // namespace brv

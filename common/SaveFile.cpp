@@ -9,33 +9,123 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <string_view>
 
 namespace brv {
 namespace {
 
-// Descriptors named as files. Reopening one by its name would start at
-// offset 0 of a file the shell opened for appending, and renaming over the
-// file behind it would leave the descriptor writing into the old one: the
-// descriptor itself is written.
+// Digits only, and not more than a descriptor can have: the number, or -1.
+int DescriptorNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return -1;
+    int n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::string DecimalOf(long n) {
+    char digits[24];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// "/proc/<this process>/fd/N" or ".../task/<this thread>/fd/N", as the links
+// /proc/self and /proc/thread-self resolve: descriptor N, or -1.
+int ProcDescriptor(std::string_view path) {
+    const std::string process = "/proc/" + DecimalOf(getpid()) + "/";
+    if (!path.starts_with(process)) return -1;
+    path.remove_prefix(process.size());
+    const std::string thread = "task/" + DecimalOf(gettid()) + "/";
+    if (path.starts_with(thread)) path.remove_prefix(thread.size());
+    if (!path.starts_with("fd/")) return -1;
+    return DescriptorNumber(path.substr(3));
+}
+
+// The components of a path, without empty ones and ".".
+std::deque<std::string> Components(std::string_view path) {
+    std::deque<std::string> parts;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+// The spellings that name a descriptor by themselves, read without the file
+// system (where /proc is not mounted): /dev/stdin, /dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N, repeated slashes and
+// "." allowed.
+int DescriptorBySpelling(std::string_view path) {
+    if (!path.starts_with('/')) return -1;
+    const std::deque<std::string> parts = Components(path);
+    if (parts.size() == 2 && parts[0] == "dev") {
+        if (parts[1] == "stdin") return STDIN_FILENO;
+        if (parts[1] == "stdout") return STDOUT_FILENO;
+        if (parts[1] == "stderr") return STDERR_FILENO;
+    }
+    if (parts.size() == 3 && parts[0] == "dev" && parts[1] == "fd") return DescriptorNumber(parts[2]);
+    if (parts.size() == 4 && parts[0] == "proc" && (parts[1] == "self" || parts[1] == "thread-self") && parts[2] == "fd")
+        return DescriptorNumber(parts[3]);
+    return -1;
+}
+
+}  // namespace
+
 int NamedDescriptor(const std::string& path) {
-    if (path == "/dev/stdout") return STDOUT_FILENO;
-    if (path == "/dev/stderr") return STDERR_FILENO;
-    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
-        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size() || path.size() > prefix.size() + 9) continue;
-        int fd = 0;
-        for (std::size_t i = prefix.size(); i < path.size(); ++i) {
-            if (path[i] < '0' || path[i] > '9') return -1;
-            fd = fd * 10 + (path[i] - '0');
+    if (const int fd = DescriptorBySpelling(path); fd >= 0) return fd;
+    // Any other spelling, or a link: the path is resolved link by link until
+    // it reaches this process's /proc/PID/fd/N, where a descriptor stands
+    // (following that link would give the file behind it, or a pipe's name).
+    std::string resolved;
+    if (!path.starts_with('/')) {
+        char* cwd = getcwd(nullptr, 0);
+        if (!cwd) return -1;
+        resolved = cwd;
+        std::free(cwd);
+        if (resolved == "/") resolved.clear();
+    }
+    std::deque<std::string> pending = Components(path);
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.front());
+        pending.pop_front();
+        if (part == "..") {
+            resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+            continue;
         }
-        return fd;
+        const std::string candidate = resolved + "/" + part;
+        if (pending.empty())
+            if (const int fd = ProcDescriptor(candidate); fd >= 0) return fd;
+        struct stat st {};
+        if (lstat(candidate.c_str(), &st) != 0) return -1;
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = candidate;
+            continue;
+        }
+        if (++links > 40) return -1;  // a loop of links
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(candidate.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return -1;
+        target.resize(static_cast<std::size_t>(length));
+        if (target.starts_with('/')) resolved.clear();
+        std::deque<std::string> inner = Components(target);
+        pending.insert(pending.begin(), inner.begin(), inner.end());
     }
     return -1;
 }
+
+namespace {
 
 // A write to a FIFO nobody reads any more raises SIGPIPE, one past a file-size
 // limit SIGXFSZ; either would end the program before it could say what

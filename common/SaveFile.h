@@ -72,6 +72,11 @@ private:
     SaveError error_;
 };
 
+// The descriptor a path names, whatever its spelling and through any
+// symbolic link: /dev/stdout, /dev//stdout, /dev/fd/N, /proc/self/fd/N, a
+// link to one of them; -1 when it names none.
+int NamedDescriptor(const std::string& path);
+
 // The whole of `bytes` saved to `path`.
 bool SaveBytes(const std::string& path, std::string_view bytes, SaveError& error, SaveOptions options = {});
 

@@ -433,6 +433,19 @@ constexpr SoftExtended Rint(SoftExtended v) {
     return SoftExtended::Round(x.Negative, 0, whole);
 }
 
+// v * 2^k, rounded once where the result leaves the normal range (IEEE's
+// scaleB).
+constexpr SoftExtended ScaleB(SoftExtended v, int k) {
+    const soft::Kind kind = v.Classify();
+    if (kind == soft::Kind::NaN || kind == soft::Kind::Invalid) return SoftExtended::PropagateNaN(v);
+    if (kind != soft::Kind::Finite) return v;
+    // Beyond these the result is infinite or zero whatever the operand.
+    constexpr int Reach = 2 * (soft::Bias + 64);
+    k = k < -Reach ? -Reach : (k > Reach ? Reach : k);
+    const soft::Unpacked x = v.Unpack();
+    return SoftExtended::Round(x.Negative, x.Exponent + k, x.Significand);
+}
+
 // Narrowing to double as the x87's store does, with no check.
 constexpr double ToDouble(SoftExtended v) {
     const std::uint64_t sign = v.Negative() ? std::uint64_t{1} << 63 : 0;

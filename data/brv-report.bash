@@ -18,7 +18,7 @@ _brv_report() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--format --png --pdf --dmin --dmax --id --quiet -q --help -h --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--format --png --pdf --control-charts --dmin --dmax --id --quiet -q --help -h --version' -- "$cur")
         return
     fi
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")

@@ -108,42 +108,6 @@ std::size_t AsciiPrefix(const char* bytes, std::size_t size) {
     return i;
 }
 
-Utf8Char FirstUtf8Char(const char* bytes, std::size_t size) {
-    const unsigned char b = static_cast<unsigned char>(bytes[0]);
-    if (b < 0x80) return {1, b};
-    // The lead byte gives the number of continuation bytes, the bits it
-    // carries, and the bounds of the first continuation byte: narrower after
-    // E0 and F0 (no overlong forms), ED (no surrogates) and F4 (nothing above U+10FFFF).
-    int extra = 0;
-    char32_t code = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1;
-        code = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2;
-        code = b & 0x0Fu;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3;
-        code = b & 0x07u;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return {0, 0};
-    }
-    for (int k = 1; k <= extra; ++k) {
-        if (static_cast<std::size_t>(k) >= size) return {-1, 0};
-        const unsigned char next = static_cast<unsigned char>(bytes[k]);
-        if (next < low || next > high) return {0, 0};
-        low = 0x80;
-        high = 0xBF;
-        code = code << 6 | (next & 0x3Fu);
-    }
-    return {extra + 1, code};
-}
-
 std::size_t ValidUtf8Prefix(std::string_view text) {
     const char* bytes = text.data();
     const std::size_t size = text.size();

@@ -1,10 +1,13 @@
 #pragma once
 // The encodings a batch file may come in, and the conversions every part of
-// the program needs: the one strict UTF-8 decoder, Windows-1251 to UTF-8, and
-// UTF-8 to one char32_t per character as the window's number rule reads text.
+// the program needs, on the program's one strict UTF-8 decoder: Windows-1251
+// to UTF-8, and UTF-8 to one char32_t per character as the window's number
+// rule reads text.
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "common/Utf8.h"
 
 namespace brv::files {
 
@@ -13,17 +16,11 @@ enum class Encoding { Utf8, Windows1251, Utf16LE, Utf16BE };
 // How many bytes at the start are ASCII.
 std::size_t AsciiPrefix(const char* bytes, std::size_t size);
 
-// The well-formed UTF-8 character at the start of bytes (size > 0): its
-// length, 1 to 4, and its code point. Length 0 when the first byte starts
-// none (a continuation byte, an overlong form, a surrogate, beyond U+10FFFF),
-// -1 when the bytes are a good start cut short by their end.
-struct Utf8Char {
-    int Length;
-    char32_t Code;
-};
-Utf8Char FirstUtf8Char(const char* bytes, std::size_t size);
+// The program's one UTF-8 decoder (common/Utf8.h).
+using brv::FirstUtf8Char;
+using brv::Utf8Char;
 
-// The length of that character alone.
+// The length of the character at the start of bytes, as FirstUtf8Char gives it.
 inline int Utf8Length(const char* bytes, std::size_t size) { return FirstUtf8Char(bytes, size).Length; }
 
 // The length of the well-formed UTF-8 text at the start of bytes, ending on

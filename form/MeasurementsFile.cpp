@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/VisibleText.h"
 #include "files/BatchReader.h"
 #include "form/FieldHints.h"
 #include "form/Utf8.h"
@@ -146,9 +147,10 @@ std::string LowerFirst(std::string hint) {
     return ToUtf8(text);
 }
 
-// "D3 «20,1a»: символ 5 («a») — не число"
+// "D3 «20,1a»: символ 5 («a») — не число"; a NUL byte or an escape in the
+// text is shown as \x00 or \x1b, so that the message goes on past it.
 std::string NotANumber(const std::string& name, std::string_view text, int position) {
-    return name + " «" + std::string(text) + "»: " + LowerFirst(NumberHint(FromUtf8(text), position));
+    return name + " «" + Visible(text) + "»: " + LowerFirst(NumberHint(FromUtf8(text), position));
 }
 
 // The batch's texts into the fields, or why a number cell is not a number.

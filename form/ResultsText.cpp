@@ -50,7 +50,7 @@ std::string ResultsText(const Measurements& inputs, const CalcState& state, cons
     const std::string sep(separator);
     const Capability capability = ComputeCapability(state);
     for (const TextRow& r : CapabilityRows(capability, sep)) row(r.Name, r.Value);
-    row("Висновок", VerdictLine(capability, sep));
+    row("Висновок", ShownVerdictLine(capability, sep));
     return text;
 }
 

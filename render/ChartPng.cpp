@@ -80,6 +80,10 @@ QByteArray QtPng(const QImage& rgb, QString& reason) {
 }  // namespace
 
 bool WriteChartPng(const QImage& image, const QString& path, SaveError* error, SaveOptions options) {
+    return WriteChartPng(image, QFile::encodeName(path).toStdString(), error, options);
+}
+
+bool WriteChartPng(const QImage& image, const std::string& path, SaveError* error, SaveOptions options) {
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     // Encoded in memory first: the file is written in one piece.
     QString reason;
@@ -91,8 +95,7 @@ bool WriteChartPng(const QImage& image, const QString& path, SaveError* error, S
     SaveError failure;
     if (!reason.isEmpty())
         failure.What = reason.toStdString();
-    else if (SaveBytes(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())), failure,
-                       options))
+    else if (SaveBytes(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), failure, options))
         return true;
     if (error) *error = failure;
     return false;

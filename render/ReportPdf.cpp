@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "chart/Canvas.h"
+#include "common/VisibleText.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
 #include "render/ChartView.h"
@@ -105,6 +106,15 @@ private:
     QPainter& p_;
 };
 
+// An identification as the page shows it: line breaks, control characters
+// and bidirectional controls as escapes (\x0a, \u202e), seen on the page and
+// never acting on it, as the text output shows them.
+QString Shown(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string visible = Visible(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return QString::fromUtf8(visible.data(), static_cast<qsizetype>(visible.size()));
+}
+
 // A result caption as the window shows it, or a dash when the calculation
 // did not get that far.
 QString ResultCaption(const ChartView* view, std::string_view label) {
@@ -192,7 +202,7 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
     const QString idLabel = QString::fromUtf8("Ідентифікаційні дані: "), date = QString::fromUtf8("Дата: ") + page.Date;
     const double idLeft = Left + pen.Width(idLabel, body), lineHeight = 12.5;
     const QStringList identification =
-        pen.Wrapped(page.Identification, bodyBold, Right - idLeft - pen.Width(date, body) - 16, Right - idLeft, 3);
+        pen.Wrapped(Shown(page.Identification), bodyBold, Right - idLeft - pen.Width(date, body) - 16, Right - idLeft, 3);
     const double firstLine = 84 - lineHeight * static_cast<double>(std::max<qsizetype>(identification.size() - 1, 0));
     pen.Text(Left, firstLine - 22, QString::fromUtf8("Протокол розрахунку сумарної похибки оброблення"), TextFont(15, true));
     pen.Text(Left, firstLine, idLabel, body, Muted);
@@ -294,10 +304,12 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
 
 }  // namespace
 
+void DrawCanvasShapes(QPainter& painter, const Canvas& canvas) { DrawCanvas(painter, canvas); }
+
 // The PDF writer's output: its many small writes gathered into large ones.
 class ReportPdf::SaveDevice final : public QIODevice {
 public:
-    SaveDevice(const QString& path, SaveOptions options) : file_(QFile::encodeName(path).toStdString(), options) {}
+    SaveDevice(std::string path, SaveOptions options) : file_(std::move(path), options) {}
     bool Start() { return file_.Open() && open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     // Writes what is gathered; false once anything failed.
     bool Flush() {
@@ -325,7 +337,7 @@ struct ReportPdf::Writer {
     SaveDevice Device;
     QPdfWriter Pdf;
     QPainter Painter;
-    Writer(const QString& path, SaveOptions options) : Device(path, options), Pdf(&Device) {}
+    Writer(std::string path, SaveOptions options) : Device(std::move(path), options), Pdf(&Device) {}
 };
 
 ReportPdf::ReportPdf() = default;
@@ -350,6 +362,10 @@ void ReportPdf::Abandon() {
 }
 
 bool ReportPdf::Open(const QString& path, SaveError* error, SaveOptions options) {
+    return Open(QFile::encodeName(path).toStdString(), error, options);
+}
+
+bool ReportPdf::Open(const std::string& path, SaveError* error, SaveOptions options) {
     if (writer_) return Refuse("the report is already open", error);
     LoadBoldFont();
     writer_ = std::make_unique<Writer>(path, options);
@@ -374,6 +390,16 @@ bool ReportPdf::AddPage(const ReportPage& page, SaveError* error) {
     QPainter& painter = writer_->Painter;
     painter.save();
     DrawPage(painter, page, ++pages_);
+    painter.restore();
+    return true;
+}
+
+bool ReportPdf::AddDrawnPage(const std::function<void(QPainter&, int)>& draw, SaveError* error) {
+    if (!writer_) return Refuse("the report is not open", error);
+    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->Device.Flush())) return Fail(writer_->Device.File().Error(), error);
+    QPainter& painter = writer_->Painter;
+    painter.save();
+    draw(painter, ++pages_);
     painter.restore();
     return true;
 }

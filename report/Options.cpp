@@ -18,15 +18,19 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         "          header; lines starting with # are comments\n"
         "  column  one size per line; give --dmin and --dmax (and --id, else the file's name)\n"
         "A first line without a separator above the rows (a title) or a sep=; line is skipped.\n"
+        "A line '#stage: LABEL' (or '#етап: LABEL') starts a stage: the batches after it, up to the next\n"
+        "such line, carry LABEL, and --control-charts computes the limits of each stage apart.\n"
         "Numbers take a comma or a point. Text is UTF-8 (a byte that is not is replaced and named in a\n"
-        "warning), UTF-16 (by its byte-order mark or its zero bytes), or Windows-1251 when its first non-ASCII\n"
+        "warning), UTF-16 (by its byte-order mark or its high bytes), or Windows-1251 when its first non-ASCII\n"
         "bytes are no UTF-8 or make Cyrillic words only as Windows-1251.\n"
-        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault, 2 bad usage or a file\n"
-        "that cannot be read or written.");
+        "No output overwrites an input, whatever the path's spelling or links; a report on standard output\n"
+        "replaces the text output there (with --format it is refused).\n"
+        "Exit status: 0 every batch done, 1 some batch refused or ended by a fault or an input without a batch,\n"
+        "2 bad usage, a file that cannot be read or written, or an output refused.");
     std::string format = "text";
     app.add_option("files", options.Files, "input files; - is standard input")->required()->type_name("FILE");
-    app.add_option("--format", format, "output on standard output: text (default), json or csv")
-        ->check(CLI::IsMember({"text", "json", "csv"}));
+    auto* formatOption = app.add_option("--format", format, "output on standard output: text (default), json or csv")
+                             ->check(CLI::IsMember({"text", "json", "csv"}));
     std::string png, pdf, dmin, dmax, id;
     auto* pngOption = app.add_option("--png", png, "write each batch's chart as DIR/<row>-<identification>.png")->type_name("DIR");
     auto* pdfOption = app.add_option("--pdf", pdf, "write a printable report, one A4 page per batch")->type_name("FILE");
@@ -34,6 +38,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
     auto* dmaxOption = app.add_option("--dmax", dmax, "upper limit size Dmax for a column of sizes")->type_name("SIZE");
     auto* idOption = app.add_option("--id", id, "identification for a column of sizes (default: the file's name)")->type_name("TEXT");
     app.add_flag("-q,--quiet", options.Quiet, "no progress line on a terminal");
+    app.add_flag("--control-charts", options.ControlCharts,
+                 "report per series (the batches with equal Dmin and Dmax): X-bar and S control charts, Nelson's\n"
+                 "rules, Cp, Cpk, Pp, Ppk with 95 % intervals; --png writes each series' charts and histogram,\n"
+                 "--pdf a summary page per series before the batches' pages");
     app.set_version_flag("--version", std::string("brv-report ") + BRV_VERSION, "print the version and exit");
     // "-" is a file name here, not an option.
     app.allow_extras(false);
@@ -54,6 +62,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& options, std::string& m
         return ParseResult::Usage;
     }
     options.OutputFormat = format == "json" ? Format::Json : format == "csv" ? Format::Csv : Format::Text;
+    options.FormatGiven = formatOption->count() > 0;
     if (*pngOption) options.PngDirectory = png;
     if (*pdfOption) options.PdfFile = pdf;
     if (*dminOption) options.Column.LowerLimit = dmin;

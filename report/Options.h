@@ -12,10 +12,14 @@ namespace brv::report {
 struct Options {
     std::vector<std::string> Files;  // "-" is standard input
     Format OutputFormat = Format::Text;
+    bool FormatGiven = false;  // --format on the command line
     std::optional<std::string> PngDirectory;
     std::optional<std::string> PdfFile;
     files::ColumnOptions Column;
     bool Quiet = false;  // no progress line
+
+    // --control-charts: per series of batches instead of per batch.
+    bool ControlCharts = false;
 };
 
 enum class ParseResult { Run, Help, Usage };

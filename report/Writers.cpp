@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "files/TextEncoding.h"
+#include "common/VisibleText.h"
 #include "input/ReadInputs.h"
 #include "report/DecimalText.h"
 #include "stats/CapabilityText.h"
@@ -30,47 +30,8 @@ std::string_view KindName(BatchOutcome::Kind kind) {
     return "";
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text`
-// (shortest form, no surrogates, at most U+10FFFF), 0 when it is not one;
-// `code` receives its character.
-std::size_t Utf8Sequence(std::string_view text, char32_t& code) {
-    const files::Utf8Char c = files::FirstUtf8Char(text.data(), text.size());
-    code = c.Code;
-    return c.Length > 0 ? static_cast<std::size_t>(c.Length) : 0;
-}
-
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-}
-
-// \xHH for a byte that is not UTF-8 or a control character below U+0080,
-// \u00HH for a control character from U+0080 on (one character, two bytes).
-void AppendEscape(std::string& out, unsigned value, bool character) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    out.append(character && value >= 0x80 ? "\\u00" : "\\x");
-    out += Hex[(value >> 4) & 15];
-    out += Hex[value & 15];
-}
-
-// Text for a terminal: control characters (C0, DEL and C1) and bytes that
-// are not UTF-8 as escapes, the rest as it is.
-void AppendVisible(std::string& out, std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) {
-        out.append(text);  // the sizes and most names: nothing to escape
-        return;
-    }
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char32_t code = 0;
-        const std::size_t length = Utf8Sequence(text.substr(i), code);
-        if (length == 0)
-            AppendEscape(out, static_cast<unsigned char>(text[i]), false);
-        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
-            AppendEscape(out, static_cast<unsigned>(code), true);
-        else
-            out.append(text.substr(i, length));
-        i += length == 0 ? 1 : length;
-    }
 }
 
 std::string_view VerdictName(CapabilityVerdict verdict) {
@@ -93,6 +54,8 @@ std::string_view StatusName(CapabilityStatus status) {
             return "defined";
         case CapabilityStatus::LimitsNotOrdered:
             return "limits not ordered";
+        case CapabilityStatus::OutOfRange:
+            return "out of range";
         case CapabilityStatus::ZeroSpread:
             break;
     }
@@ -132,7 +95,7 @@ public:
             .append(" мм\n");
         for (const TextRow& row : CapabilityRows(o.Figures, separator_))
             out.append("  ").append(row.Name).append(": ").append(row.Value).append("\n");
-        out.append("  Висновок: ").append(VerdictLine(o.Figures, separator_)).append("\n\n");
+        out.append("  Висновок: ").append(ShownVerdictLine(o.Figures, separator_)).append("\n\n");
     }
 
 private:
@@ -189,7 +152,10 @@ public:
         JsonObject object(out);
         object.Text("file", batch.File).Integer("line", batch.Line).Integer("row", batch.RowNumber);
         object.Text("result", KindName(o.Result));
-        if (o.Result == BatchOutcome::Kind::Faulted) object.Text("fault", o.Fault);
+        if (o.Result == BatchOutcome::Kind::Faulted)
+            object.Text("fault", o.Fault);
+        else
+            object.Raw("fault", "null");
         object.Text("identification", batch.Identification).Integer("n", s.SampleSize);
         object.Number("dmin", s.LowerLimit, WasRead(o, LowerLimitField)).Number("dmax", s.UpperLimit, WasRead(o, UpperLimitField));
         std::string sizes = "[";
@@ -207,22 +173,29 @@ public:
             if (!o.Captions[i].empty()) shown.Text(Keys[i], o.Captions[i]);
         shown.Close();
         object.Raw("captions", captions);
-        if (o.Result == BatchOutcome::Kind::Done) {
-            const Capability& c = o.Figures;
-            const bool counted = c.Status != CapabilityStatus::LimitsNotOrdered;
-            object.Number("T", s.ToleranceField).Number("mean", s.MeanSize).Number("S", s.StdDev).Number("6S", s.ScatterField);
-            object.Number("scatterLow", s.ScatterLow).Number("scatterHigh", s.ScatterHigh);
+        // Every batch has the same members: what a fault left unreached is null.
+        const bool done = o.Result == BatchOutcome::Kind::Done;
+        const Capability c = ShownCapability(o.Figures);
+        const bool counted = done && c.Status != CapabilityStatus::LimitsNotOrdered;
+        object.Number("T", s.ToleranceField, !o.Captions[0].empty()).Number("mean", s.MeanSize, !o.Captions[1].empty());
+        object.Number("S", s.StdDev, !o.Captions[2].empty()).Number("6S", s.ScatterField, !o.Captions[3].empty());
+        object.Number("scatterLow", s.ScatterLow, done).Number("scatterHigh", s.ScatterHigh, done);
+        if (done)
             object.Text("capability", StatusName(c.Status));
-            object.Number("Pp", c.Pp).Number("Ppk", c.Ppk).Number("PpkLow95", c.PpkLow).Number("PpkHigh95", c.PpkHigh);
-            object.Number("shareBelow", c.ShareBelow).Number("shareAbove", c.ShareAbove);
-            object.Number("percentBelow", c.ShareBelow * 100).Number("percentAbove", c.ShareAbove * 100);
-            object.Number("ppmBelow", c.ShareBelow * 1e6).Number("ppmAbove", c.ShareAbove * 1e6);
-            object.Integer("countBelow", c.CountBelow, counted).Integer("countWithin", c.CountWithin, counted);
-            object.Integer("countAbove", c.CountAbove, counted);
-            object.Number("shapiroWilkW", c.Normality.W).Number("shapiroWilkP", c.Normality.P);
-            object.Raw("normalityRejected", std::isnan(c.Normality.P) ? "null" : c.NotNormal ? "true" : "false");
+        else
+            object.Raw("capability", "null");
+        object.Number("Pp", c.Pp, done).Number("Ppk", c.Ppk, done).Number("PpkLow95", c.PpkLow, done).Number("PpkHigh95", c.PpkHigh, done);
+        object.Number("shareBelow", c.ShareBelow, done).Number("shareAbove", c.ShareAbove, done);
+        object.Number("percentBelow", c.ShareBelow * 100, done).Number("percentAbove", c.ShareAbove * 100, done);
+        object.Number("ppmBelow", c.ShareBelow * 1e6, done).Number("ppmAbove", c.ShareAbove * 1e6, done);
+        object.Integer("countBelow", c.CountBelow, counted).Integer("countWithin", c.CountWithin, counted);
+        object.Integer("countAbove", c.CountAbove, counted);
+        object.Number("shapiroWilkW", c.Normality.W, done).Number("shapiroWilkP", c.Normality.P, done);
+        object.Raw("normalityRejected", !done || std::isnan(c.Normality.P) ? "null" : c.NotNormal ? "true" : "false");
+        if (done)
             object.Text("verdict", VerdictName(c.Verdict));
-        }
+        else
+            object.Raw("verdict", "null");
         object.Close();
     }
     void End(std::string& out) override { out.append(count_ == 0 ? "]\n" : "\n]\n"); }
@@ -263,7 +236,7 @@ public:
         Number(out, s.ScatterLow, done);
         Number(out, s.ScatterHigh, done);
         // Figures that are not defined are NaN and give empty cells.
-        const Capability& c = o.Figures;
+        const Capability c = ShownCapability(o.Figures);
         for (double v : {c.Pp, c.Ppk, c.PpkLow, c.PpkHigh, c.ShareBelow * 100, c.ShareAbove * 100, c.ShareBelow * 1e6, c.ShareAbove * 1e6})
             Number(out, v, done);
         const bool counted = done && c.Status != CapabilityStatus::LimitsNotOrdered;
@@ -271,7 +244,7 @@ public:
         Number(out, c.Normality.W, done);
         Number(out, c.Normality.P, done);
         out.append(";");
-        if (done) Cell(out, VerdictLine(c, separator_));
+        if (done) Cell(out, ShownVerdictLine(c, separator_));
         out.append(";");
         if (!done) Cell(out, o.Fault);
         out.append("\n");
@@ -285,10 +258,23 @@ private:
     // A text cell as valid UTF-8, quoted when it holds the separator, a quote
     // or a line end, and with an apostrophe in front when a spreadsheet would
     // take it for a formula (= + - @, a tab or a carriage return first).
+    // Characters that act instead of showing (NUL, ESC, bidirectional
+    // overrides) are written as the text output shows them; a tab and line
+    // breaks stay, inside the quotes.
     static void Cell(std::string& out, std::string_view text) {
         std::string cell;
         if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
-        AppendValidUtf8(cell, text);
+        std::string valid;
+        AppendValidUtf8(valid, text);
+        for (std::size_t i = 0; i < valid.size();) {
+            char32_t code = 0;
+            const std::size_t length = Utf8CharacterAt(std::string_view(valid).substr(i), code);
+            if (ActsInsteadOfShowing(code) && code != '\t' && code != '\n' && code != '\r')
+                AppendCharacterEscape(code, cell);
+            else
+                cell.append(valid, i, length);
+            i += length;
+        }
         if (cell.find_first_of(";\"\n\r") == std::string::npos) {
             out.append(cell);
             return;
@@ -302,6 +288,7 @@ private:
     }
     std::string separator_;
     char point_ = '.';
+    friend void report::AppendCsvCell(std::string& out, std::string_view text);
 };
 
 std::size_t InvalidUtf8Bytes(std::string_view text) {
@@ -309,7 +296,7 @@ std::size_t InvalidUtf8Bytes(std::string_view text) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < text.size();) {
         char32_t code = 0;
-        const std::size_t length = Utf8Sequence(text.substr(i), code);
+        const std::size_t length = Utf8CharacterAt(text.substr(i), code);
         bad += length == 0;
         i += length == 0 ? 1 : length;
     }
@@ -364,7 +351,7 @@ std::size_t AppendValidUtf8(std::string& out, std::string_view text) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < text.size();) {
         char32_t code = 0;
-        const std::size_t length = Utf8Sequence(text.substr(i), code);
+        const std::size_t length = Utf8CharacterAt(text.substr(i), code);
         if (length == 0) {
             out.append("\xEF\xBF\xBD");  // U+FFFD
             ++bad;
@@ -419,6 +406,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+void AppendVisibleText(std::string& out, std::string_view text) { AppendVisible(out, text); }
+
+void AppendCsvCell(std::string& out, std::string_view text) { CsvWriter::Cell(out, text); }
 
 std::unique_ptr<OutputWriter> MakeWriter(Format format, std::string separator) {
     switch (format) {

@@ -54,4 +54,9 @@ std::size_t AppendValidUtf8(std::string& out, std::string_view text);
 // with quotes and control characters escaped.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The same text rules for the series' outputs: text for a terminal (control
+// characters and bytes that are not UTF-8 as escapes) and a CSV text cell.
+void AppendVisibleText(std::string& out, std::string_view text);
+void AppendCsvCell(std::string& out, std::string_view text);
+
 }  // namespace brv::report

@@ -4,17 +4,19 @@
 #include <unistd.h>
 
 #include <QDate>
-#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "chart/Canvas.h"
 #include "common/SaveFile.h"
+#include "common/VisibleText.h"
 #include "files/BatchReader.h"
 #include "render/ChartImage.h"
 #include "render/ChartLayout.h"
@@ -28,7 +30,10 @@
 #include "report/DecimalText.h"
 #include "report/Messages.h"
 #include "report/Options.h"
+#include "report/OutputGuard.h"
 #include "report/Progress.h"
+#include "report/SeriesOutput.h"
+#include "report/SeriesRun.h"
 #include "report/Writers.h"
 #include "resources/Pictures.h"
 #include "stats/CapabilityText.h"
@@ -73,6 +78,7 @@ public:
     bool Flush() {
         if (terminal_ && !buffer_.empty()) ClearProgress();  // the progress line may be on the same terminal
         errno = 0;
+        if (discard_) buffer_.clear();
         if (!failure_ && (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0))
             failure_ = errno != 0 ? errno : EIO;
         buffer_.clear();
@@ -80,42 +86,58 @@ public:
     }
     // The system's error number of the first failed write, 0 while none failed.
     int Failure() const { return failure_; }
+    // Nothing more goes out: the report has standard output to itself.
+    void Discard() { discard_ = true; }
 
 private:
     std::FILE* file_;
     bool terminal_;
     std::string buffer_;
     int failure_ = 0;
+    bool discard_ = false;
 };
+
+// One line on standard error. File names, cells and identifications in it
+// are shown as the text output shows identifications: an escape sequence, a
+// line break or a NUL byte in a name is written as \x1b, \x0a, \x00.
+void Complain(std::string_view line) {
+    ClearProgress();
+    std::string text = Visible(line);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 // Qt's own notes (a missing XDG_RUNTIME_DIR and the like) are not the user's
 // business on the command line; real failures are reported by our own code.
 void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg || type == QtCriticalMsg) {
-        const QByteArray text = message.toLocal8Bit();
-        ClearProgress();
-        std::fputs("brv-report: ", stderr);
-        std::fputs(text.constData(), stderr);
-        std::fputs("\n", stderr);
-    }
-}
-
-void Complain(const std::string& line) {
-    ClearProgress();
-    std::string text = line;
-    text += '\n';
-    std::fputs(text.c_str(), stderr);
+    if (type == QtFatalMsg || type == QtCriticalMsg) Complain("brv-report: " + message.toStdString());
 }
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// DIR/<number>-<identification made safe>.png; the number is the batch's
-// place among all batches read, refused ones included, so names stay stable.
-QString ChartPath(const QString& directory, long number, const std::string& identification) {
+// DIR/<number>-<identification made safe>.png, as the file system's bytes
+// (the directory as given); the number is the batch's place among all
+// batches read, refused ones included, so names stay stable.
+std::string ChartPath(const std::string& directory, long number, const std::string& identification) {
     QString name = QString::fromStdString(DecimalText(number));
     const QString stem = SafeFileStem(Utf8(identification));
     if (!stem.isEmpty()) name += QLatin1Char('-') + stem;
-    return QDir(directory).filePath(name + QStringLiteral(".png"));
+    std::string path = directory;
+    if (!path.ends_with('/')) path += '/';
+    return path + QFile::encodeName(name + QStringLiteral(".png")).toStdString();
+}
+
+// The name of what standard output carries, for a message.
+std::string OutputName(Format format) {
+    switch (format) {
+        case Format::Json:
+            return "JSON output";
+        case Format::Csv:
+            return "CSV output";
+        case Format::Text:
+            break;
+    }
+    return "text output";
 }
 
 ReportPage PageOf(const BatchInput& batch, const BatchOutcome& outcome, const ChartView& view, const Canvas& image,
@@ -166,37 +188,60 @@ int main(int argc, char** argv) {
     CaptionRecorder view(chart.get(), ChartImageLeft, ZoneCaptionWidths());
     BatchRunner runner(image, view, separator);
 
-    QString pngDirectory;
+    int status = AllDone;
+    // No output may overwrite an input, nor share a standard stream with
+    // another output. A report that goes to standard output has it to itself
+    // unless --format asks for the text, JSON or CSV output there too.
+    // An output that cannot be written is given up; the others go on.
+    const OutputGuard guard(options.Files);
+    bool reportOnStandardOutput = false;
     if (options.PngDirectory) {
-        pngDirectory = Utf8(*options.PngDirectory);
-        if (!QDir().mkpath(pngDirectory)) {
-            Complain(*options.PngDirectory + ": the directory cannot be created");
-            return BadUsage;
+        std::error_code error;
+        if (!std::filesystem::create_directories(*options.PngDirectory, error) && error) {
+            Complain(*options.PngDirectory + ": the directory cannot be created: " + SaveError{error.value(), {}}.Text() +
+                     "; no chart was written");
+            status = BadUsage;
+            options.PngDirectory.reset();
         }
     }
     ReportPdf report;
     bool reporting = false;  // the report is open and nothing has failed
     if (options.PdfFile) {
+        const std::string& pdf = *options.PdfFile;
+        reportOnStandardOutput = !options.FormatGiven && guard.IsStandardOutput(pdf);
+        const std::string conflict = guard.Conflict(pdf, reportOnStandardOutput ? std::string() : OutputName(options.OutputFormat));
         SaveError error;
-        if (!report.Open(Utf8(*options.PdfFile), &error)) {
-            Complain(*options.PdfFile + ": " + error.Text());
-            return BadUsage;
+        if (!conflict.empty()) {
+            Complain(pdf + ": " + conflict + "; the report was not written");
+            status = BadUsage;
+        } else if (!report.Open(pdf, &error)) {
+            Complain(pdf + ": " + error.Text() + "; the report was not written");
+            status = BadUsage;
+        } else {
+            reporting = true;
         }
-        reporting = true;
     }
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     long number = 0;
 
     Output out(stdout);
+    if (const std::string conflict = guard.StandardOutputConflict(); !conflict.empty()) {
+        Complain("standard output: " + conflict + "; the " + OutputName(options.OutputFormat) + " was not written");
+        status = BadUsage;
+        out.Discard();
+    }
+    if (reportOnStandardOutput && reporting) out.Discard();
     const std::unique_ptr<OutputWriter> writer = MakeWriter(options.OutputFormat, separator);
-    writer->Begin(out.Buffer());
+    // --control-charts: the batches go into their series, written at the end.
+    const std::unique_ptr<SeriesRun> seriesRun =
+        options.ControlCharts ? std::make_unique<SeriesRun>(options.OutputFormat, reporting, drawing) : nullptr;
+    if (!seriesRun) writer->Begin(out.Buffer());
     // Every input is read once, as it comes: the progress knows a file's
     // length only when the file system tells it (a regular file).
     std::FILE* terminal = !options.Quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
     Progress progress(terminal, static_cast<int>(options.Files.size()));
     progressLine = &progress;
 
-    int status = AllDone;
     int fileIndex = 0;
     for (const std::string& path : options.Files) {
         ++fileIndex;
@@ -208,6 +253,7 @@ int main(int argc, char** argv) {
             continue;
         }
         progress.StartFile(fileIndex, reader.Size());
+        const long numberBefore = number;
         files::Item item;
         while (reader.Next(item)) {
             if (const auto* warning = std::get_if<files::Warning>(&item)) {
@@ -232,6 +278,11 @@ int main(int argc, char** argv) {
                 status = std::max<int>(status, SomeRefused);
                 if (outcome.Result == BatchOutcome::Kind::Refused) continue;
             }
+            if (seriesRun) {
+                if (outcome.Result == BatchOutcome::Kind::Done) seriesRun->Add(batch, outcome);
+                for (const std::string& warning : seriesRun->TakeWarnings()) Complain(warning);
+                continue;
+            }
             writer->Batch(batch, outcome, out.Buffer());
             for (const std::string& warning : writer->TakeWarnings()) {
                 out.Flush();
@@ -241,10 +292,11 @@ int main(int argc, char** argv) {
             if (outcome.Result != BatchOutcome::Kind::Done) continue;
             SaveError failure;
             if (options.PngDirectory) {
-                const QString png = ChartPath(pngDirectory, number, batch.Identification);
-                if (!WriteChartPng(ChartImage(image, *chart), png, &failure, ChartSave)) {
+                const std::string png = ChartPath(*options.PngDirectory, number, batch.Identification);
+                const std::string conflict = guard.Conflict(png, OutputName(options.OutputFormat));
+                if (!conflict.empty() || !WriteChartPng(ChartImage(image, *chart), png, &failure, ChartSave)) {
                     out.Flush();
-                    Complain(png.toStdString() + ": " + failure.Text());
+                    Complain(png + ": " + (conflict.empty() ? failure.Text() : conflict + "; the chart was not written"));
                     status = BadUsage;
                 }
             }
@@ -260,10 +312,41 @@ int main(int argc, char** argv) {
             out.Flush();
             Complain(MessageLine(reader.error()));
             status = BadUsage;
+        } else if (number == numberBefore) {
+            // Nothing to compute is not a success: the file was likely not the one meant.
+            out.Flush();
+            Complain(path + (reader.BytesRead() == 0 ? ": the file is empty; no batch was read"
+                                                     : ": no batch in the file, only a header, a title, comments or blank lines"));
+            status = std::max<int>(status, SomeRefused);
         }
     }
-    writer->End(out.Buffer());
     progress.Finish();
+    if (seriesRun) {
+        SeriesOutputs outputs(out.Buffer());
+        outputs.OutputFormat = options.OutputFormat;
+        outputs.Separator = separator;
+        outputs.FlushIfFull = [&] { out.FlushIfFull(); };
+        outputs.Complain = [&](const std::string& line) {
+            out.Flush();
+            Complain(line);
+        };
+        outputs.PngDirectory = options.PngDirectory;
+        outputs.Conflict = [&](const std::string& path) { return guard.Conflict(path, OutputName(options.OutputFormat)); };
+        if (reporting) {
+            outputs.Report = &report;
+            outputs.ReportName = *options.PdfFile;
+            outputs.Date = today;
+            outputs.BatchPage = [&](const BatchInput& batch, SaveError* failure) {
+                if (chart) chart->Reset();
+                const BatchOutcome& outcome = runner.Run(batch);
+                return report.AddPage(PageOf(batch, outcome, *chart, image, separator, today), failure);
+            };
+        }
+        status = std::max(status, FinishSeries(*seriesRun, outputs));
+        reporting = reporting && outputs.Report != nullptr;
+    } else {
+        writer->End(out.Buffer());
+    }
     if (reporting && report.Pages() == 0) {
         // A report without a batch would be an empty page over what the file held.
         report.Abandon();

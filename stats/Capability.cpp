@@ -6,24 +6,25 @@
 #include <cstddef>
 #include <limits>
 
+#include "common/Extended.h"
+#include "stats/ExactMath.h"
 #include "stats/FormatFixed.h"
 
 namespace brv {
 namespace {
 
-using Real = long double;
+using namespace extended_literals;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr Real Sqrt1_2 = 0.707106781186547524400844362104849039L;
 // The 97.5 % quantile of the standard normal law.
-constexpr Real Z975 = 1.959963984540054L;
+constexpr Extended Z975 = 1.95996398454005423552_x;
 
-// P(X < limit) for X ~ N(mean, sd), or P(X > limit) when `above`. The tail
-// comes from erfc, so shares of a part per million and far less keep their
-// digits.
-Real Share(Real mean, Real sd, Real limit, bool above) {
-    const Real distance = above ? limit - mean : mean - limit;
-    return std::erfc(distance / sd * Sqrt1_2) / 2;
+// P(X < limit) for X ~ N(mean, sd), or P(X > limit) when `above`: the normal
+// tail beyond the limit's distance from the mean in units of sd, so that
+// shares of a part per million and far less keep their digits.
+Extended Share(Extended mean, Extended sd, Extended limit, bool above) {
+    const Extended distance = above ? limit - mean : mean - limit;
+    return NormalUpperTailOfRatio(distance, sd);
 }
 
 // The value as FormatFixed shows it with IndexDecimals places, in hundredths;
@@ -88,18 +89,19 @@ Capability ComputeCapability(const CalcState& s) {
     }
     c.Status = CapabilityStatus::Defined;
 
-    const Real mean = s.MeanSize, sd = s.StdDev;
-    c.Pp = static_cast<double>(s.ToleranceField / (6 * sd));
-    const Real ppk = std::min(Real{s.UpperLimit} - mean, mean - s.LowerLimit) / (3 * sd);
-    c.Ppk = static_cast<double>(ppk);
+    const Extended mean = s.MeanSize, sd = s.StdDev;
+    c.Pp = ToDouble(Extended(s.ToleranceField) / (6 * sd));
+    const Extended ppk = std::min(Extended(s.UpperLimit) - mean, mean - s.LowerLimit) / (3 * sd);
+    c.Ppk = ToDouble(ppk);
     // Bissell: Ppk +- z sqrt(1/(9n) + Ppk^2/(2(n-1))).
     if (n >= 2) {
-        const Real half = Z975 * std::sqrt(1 / (9 * Real(n)) + ppk * ppk / (2 * (Real(n) - 1)));
-        c.PpkLow = static_cast<double>(ppk - half);
-        c.PpkHigh = static_cast<double>(ppk + half);
+        const Extended count = n;
+        const Extended half = Z975 * Sqrt(1 / (9 * count) + ppk * ppk / (2 * (count - 1)));
+        c.PpkLow = ToDouble(ppk - half);
+        c.PpkHigh = ToDouble(ppk + half);
     }
-    c.ShareBelow = static_cast<double>(Share(mean, sd, s.LowerLimit, false));
-    c.ShareAbove = static_cast<double>(Share(mean, sd, s.UpperLimit, true));
+    c.ShareBelow = ToDouble(Share(mean, sd, s.LowerLimit, false));
+    c.ShareAbove = ToDouble(Share(mean, sd, s.UpperLimit, true));
 
     c.Normality = ShapiroWilk(sizes);
     c.NotNormal = c.Normality.P < NormalityLevel;

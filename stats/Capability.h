@@ -23,6 +23,11 @@ enum class CapabilityStatus {
     Defined,
     LimitsNotOrdered,  // Dmax <= Dmin: no tolerance to compare with
     ZeroSpread,        // see SpreadIsZero
+    // Pp or Ppk (or its interval) beyond the range of a double: a spread
+    // negligible against the tolerance. Not set by ComputeCapability: the
+    // texts decide it (ShownCapability in stats/CapabilityText.h), since no
+    // output can show such a figure.
+    OutOfRange,
 };
 
 enum class CapabilityVerdict { Capable, Marginal, NotCapable, Undefined };

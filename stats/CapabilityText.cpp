@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "stats/FormatFixed.h"
 
@@ -22,15 +23,81 @@ std::string ShareText(double share, std::string_view separator) {
     return text;
 }
 
+// FormatFixed keeps eight significant digits and turns to its scientific
+// form beyond them: below 10^(8 - decimals) it shows every digit of a
+// figure with `decimals` places (the verdict reads Ppk through it), from there
+// on LargeFixed does.
+bool FitsFormatFixed(double value, int decimals) {
+    double bound = 1e8;
+    for (int i = 0; i < decimals; ++i) bound /= 10;
+    return std::fabs(value) < bound;
+}
+
+// A figure of at least 1 in fixed notation, every integer digit exact: such
+// a double has at most 52 fraction bits, so 52 places are its exact
+// expansion, rounded here half away from zero.
+std::string LargeFixed(double value, int decimals, std::string_view separator) {
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 52).ptr;
+    const std::string_view exact(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t point = exact.find('.');
+    std::string digits(exact.substr(0, point));
+    digits.append(exact.substr(point + 1, static_cast<std::size_t>(decimals)));
+    if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    std::string text = value < 0 ? "-" : "";
+    const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
+    text.append(digits, 0, whole);
+    if (decimals > 0) text.append(separator).append(digits, whole, std::string::npos);
+    return text;
+}
+
+bool Finite(double value) { return std::isfinite(value); }
+
 }  // namespace
 
 std::string FigureText(double value, int decimals, std::string_view separator) {
     if (std::isnan(value)) return std::string(NotDefinedText);
     if (std::isinf(value)) return value > 0 ? "∞" : "-∞";
+    if (!FitsFormatFixed(value, decimals)) return LargeFixed(value, decimals, separator);
     return FormatFixed(value, decimals, separator);
 }
 
-std::vector<TextRow> CapabilityRows(const Capability& c, std::string_view separator) {
+Capability ShownCapability(const Capability& capability) {
+    Capability c = capability;
+    if (c.Status != CapabilityStatus::Defined || (Finite(c.Pp) && Finite(c.Ppk) && Finite(c.PpkLow) && Finite(c.PpkHigh))) return c;
+    c.Status = CapabilityStatus::OutOfRange;
+    c.Pp = c.Ppk = c.PpkLow = c.PpkHigh = std::numeric_limits<double>::quiet_NaN();
+    c.Verdict = CapabilityVerdict::Undefined;
+    return c;
+}
+
+std::string ShownVerdictText(const Capability& capability, std::string_view separator) {
+    const Capability c = ShownCapability(capability);
+    if (c.Status == CapabilityStatus::OutOfRange)
+        return "Придатність не визначена: Pp і Ppk поза межами чисел (розкид нехтовно малий порівняно з допуском)";
+    return VerdictText(c, separator);
+}
+
+std::string ShownNormalityCaution(const Capability& capability, std::string_view separator) {
+    return NormalityCaution(ShownCapability(capability), separator);
+}
+
+std::string ShownVerdictLine(const Capability& capability, std::string_view separator) {
+    std::string line = ShownVerdictText(capability, separator);
+    const std::string caution = ShownNormalityCaution(capability, separator);
+    if (!caution.empty()) line.append(". ").append(caution);
+    return line;
+}
+
+std::vector<TextRow> CapabilityRows(const Capability& capability, std::string_view separator) {
+    const Capability c = ShownCapability(capability);
     std::vector<TextRow> rows;
     rows.reserve(7);
     rows.push_back({"Індекс продуктивності процесу Pp", FigureText(c.Pp, IndexDecimals, separator)});

@@ -18,14 +18,29 @@ struct TextRow {
 // What every output shows for a figure that is not defined.
 inline constexpr std::string_view NotDefinedText = "не визначено";
 
-// A figure with `decimals` places; "∞" / "-∞" for infinities (never a
-// figure of a defined batch, but never shown as a number either) and
-// NotDefinedText for NaN.
+// A figure in fixed notation with exactly `decimals` places, rounded half
+// away from zero on the exact binary value, however large (never the
+// scientific form, so that figures side by side read alike); "∞" / "-∞" for
+// infinities and NotDefinedText for NaN.
 std::string FigureText(double value, int decimals, std::string_view separator);
+
+// The figures as every output shows them. Indices that do not fit a double
+// (Pp, Ppk or its interval infinite or missing while the figures count as
+// defined: a spread negligible against the tolerance) cannot be shown, so
+// they are not defined: the status becomes OutOfRange, the indices NaN and
+// the verdict Undefined; the shares, counts and normality stay.
+Capability ShownCapability(const Capability& capability);
 
 // Pp, Ppk, Ppk's 95 % interval, the expected shares below Dmin and above
 // Dmax (% and ppm), the observed counts and the Shapiro-Wilk W and p, in this
-// order; always these seven rows, each NotDefinedText where its figure is not defined.
+// order, of the figures as shown; always these seven rows, each
+// NotDefinedText where its figure is not defined.
 std::vector<TextRow> CapabilityRows(const Capability& capability, std::string_view separator);
+
+// The verdict of the figures as shown (VerdictText), or why there is none;
+// with the normality caution after it as one line (VerdictLine), or apart.
+std::string ShownVerdictText(const Capability& capability, std::string_view separator);
+std::string ShownVerdictLine(const Capability& capability, std::string_view separator);
+std::string ShownNormalityCaution(const Capability& capability, std::string_view separator);
 
 }  // namespace brv

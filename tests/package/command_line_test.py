@@ -9,27 +9,29 @@ option that --help lists is described in the OPTIONS section of the program's
 manual page (MAN_DIR/<name>.1), and every option described there is one that
 --help lists; the pages format without a warning from man. The completion
 script offers exactly the options of brv-report --help, and the values of
---format. brv refuses two files.
+--format. brv refuses two files, and ends with status 1 and a message when
+no display answers where the environment points.
 """
 import os
 import re
-import subprocess
 import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
 
 # An option at the start of a --help line: "  -q,--quiet", "  --format TEXT", "  -platform NAME".
 HELP_LINE = re.compile(r"^ {2}(-[\w-]+(?:,-[\w-]+)*)")
 OPTION = re.compile(r"(?<![\w-])(--?[a-z][\w-]*)")
 
 
-def environment():
-    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", MANWIDTH="200")
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
-        env.pop(name, None)
-    return env
+def environment(extra=None):
+    return checks.environment(dict({"MANWIDTH": "200"}, **(extra or {})), locale={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
 
 
 def run(args):
-    return subprocess.run(args, capture_output=True, env=environment(), timeout=60)
+    return checks.run(args, env=environment())
 
 
 def help_options(program):
@@ -63,12 +65,42 @@ def page_options(page):
 
 def check_two_files(brv):
     """The window opens one measurements file; two are refused before any window."""
-    env = dict(environment(), QT_QPA_PLATFORM="offscreen")
-    result = subprocess.run([brv, "a.brv.csv", "b.brv.csv"], capture_output=True, env=env, timeout=60)
+    result = checks.run([brv, "a.brv.csv", "b.brv.csv"], env=environment({"QT_QPA_PLATFORM": "offscreen"}))
     said = result.stderr.decode()
     if result.returncode != 2 or "brv: one measurements file at a time\nUsage: brv " not in said:
         return [f"brv with two files gives {result.returncode} and {said!r}"]
     return []
+
+
+def free_display():
+    """An X display number where no server listens (neither its socket nor its lock file exists)."""
+    for number in range(97, 400):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+            return f":{number}"
+    return ":399"
+
+
+def check_no_display(brv):
+    """Where the environment names a display that does not answer, or none, the window ends with
+    status 1 and a line saying so, never with Qt's abort."""
+    problems = []
+    display = free_display()
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        cases = [
+            ({"DISPLAY": display}, f"brv: the window cannot be opened: no display answers (DISPLAY={display}); to try it without one: "),
+            ({"DISPLAY": ""}, "brv: no display found (DISPLAY is not set); to try it without one: "),
+            ({"WAYLAND_DISPLAY": "brv-nowhere", "XDG_RUNTIME_DIR": runtime},
+             "brv: the window cannot be opened: no display answers (WAYLAND_DISPLAY=brv-nowhere); to try it without one: "),
+            ({"QT_QPA_PLATFORM": "brv-nowhere"},
+             "brv: the window cannot be opened: no display answers (QT_QPA_PLATFORM=brv-nowhere); to try it without one: "),
+        ]
+        for extra, line in cases:
+            result = checks.run([brv], env=environment(extra))
+            said = result.stderr.decode(errors="replace")
+            if result.returncode != 1 or line + f"xvfb-run -s '-screen 0 1400x760x24' {brv}\n" not in said:
+                problems.append(f"brv under {extra} gives {result.returncode} and {said!r}")
+    return problems
 
 
 def check_program(program, page, version):
@@ -93,7 +125,7 @@ def completions(script, words):
     """What the completion script offers for the command line `brv-report WORDS` (the last word being typed)."""
     command = ('source "$1"; shift; COMP_WORDS=(brv-report "$@"); COMP_CWORD=$#; _brv_report; '
                'printf "%s\\n" "${COMPREPLY[@]}"')
-    result = subprocess.run(["bash", "-c", command, "bash", script] + words, capture_output=True, env=environment(), timeout=60)
+    result = checks.run(["bash", "-c", command, "bash", script] + words, env=environment())
     return sorted(line for line in result.stdout.decode().splitlines() if line)
 
 
@@ -129,11 +161,9 @@ def main(argv):
     for program in (brv, report):
         problems += check_program(program, os.path.join(man_dir, os.path.basename(program) + ".1"), version)
     problems += check_two_files(brv)
+    problems += check_no_display(brv)
     problems += check_completion(completion, report)
-    for problem in problems:
-        print("FAIL " + problem)
-    print(f"versions, options, manual pages and completion checked; {len(problems)} problems")
-    return 1 if problems else 0
+    return checks.finish(problems, "versions, options, manual pages, completion and the start without a display checked")
 
 
 if __name__ == "__main__":

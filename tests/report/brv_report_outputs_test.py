@@ -9,11 +9,18 @@ and a text block that never sends a control character to the terminal.
 Each case writes its files into a fresh directory and runs the program there
 under Ukrainian regional settings (LANG=uk_UA.UTF-8) without a display.
 """
+import csv
+import io
 import json
 import os
-import subprocess
 import sys
 import tempfile
+from decimal import ROUND_HALF_UP, Decimal, localcontext
+
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
+from checks import expect  # noqa: E402
 
 SIZES = ["20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",
          "20,40", "20,40", "20,40", "20,45", "20,45"]
@@ -25,10 +32,10 @@ def row(ident, dmin, dmax, sizes):
     return ";".join([ident, dmin, dmax] + list(sizes)) + "\n"
 
 
-def run(program, args, cwd):
-    env = dict(os.environ, LANG="uk_UA.UTF-8", LC_ALL="uk_UA.UTF-8")
-    env.pop("DISPLAY", None)
-    return subprocess.run([program] + args, cwd=cwd, capture_output=True, env=env, timeout=60)
+def quoted(cell):
+    return '"' + cell.replace('"', '""') + '"'
+
+
 
 
 def strict_json(stdout):
@@ -37,14 +44,8 @@ def strict_json(stdout):
 
 
 def csv_rows(stdout):
-    lines = stdout.decode("utf-8").splitlines()
-    header = lines[0].split(";")
-    return [dict(zip(header, line.split(";"))) for line in lines[1:]]
-
-
-def expect(problems, what, actual, expected):
-    if actual != expected:
-        problems.append(f"{what}: {actual!r}, expected {expected!r}")
+    rows = list(csv.reader(io.StringIO(stdout.decode("utf-8"), newline=""), delimiter=";"))
+    return [dict(zip(rows[0], cells)) for cells in rows[1:]]
 
 
 # Each check gets the completed process and returns a list of problems.
@@ -61,8 +62,8 @@ def bad_file_name(result):
     problems = []
     batches = strict_json(result.stdout)
     expect(problems, "files", [b["file"] for b in batches], ["x" + REPLACEMENT + ".csv"] * 2)
-    # Once for the file, not once per batch.
-    expect(problems, "stderr", result.stderr.splitlines(), [b"x\xb9.csv: the file name has 1 byte not UTF-8, written as U+FFFD"])
+    # Once for the file, not once per batch; the name's byte shown as the text output shows it.
+    expect(problems, "stderr", result.stderr.splitlines(), [b"x\\xb9.csv: the file name has 1 byte not UTF-8, written as U+FFFD"])
     return problems
 
 
@@ -74,6 +75,12 @@ def bad_file_name_csv(result):
     return problems
 
 
+# The members of a batch object after its captions, as the README lists them.
+FIGURE_KEYS = ["T", "mean", "S", "6S", "scatterLow", "scatterHigh", "capability", "Pp", "Ppk", "PpkLow95", "PpkHigh95",
+               "shareBelow", "shareAbove", "percentBelow", "percentAbove", "ppmBelow", "ppmAbove", "countBelow", "countWithin",
+               "countAbove", "shapiroWilkW", "shapiroWilkP", "normalityRejected", "verdict"]
+
+
 def fault_while_reading(result):
     """D3 overflows: D3 and everything read after it hold nothing; Dmax overflows: only Dmax."""
     problems = []
@@ -82,8 +89,9 @@ def fault_while_reading(result):
     expect(problems, "Dmax fault", (dmax["dmin"], dmax["dmax"], None in dmax["sizes"]), (20.0, None, False))
     for batch in (d3, dmax):
         expect(problems, "result", batch["result"], "fault")
-        if "Pp" in batch or "verdict" in batch:
-            problems.append(f"a faulted batch has capability figures: {batch!r}")
+        # Every member a done batch has, null where the fault left it unreached: here all of them.
+        expect(problems, "figures of a fault while reading", {k: batch.get(k, "missing") for k in FIGURE_KEYS},
+               dict.fromkeys(FIGURE_KEYS))
     return problems
 
 
@@ -130,9 +138,8 @@ def formula_cells(result):
     lines = result.stdout.decode("utf-8").splitlines()
     expect(problems, "rows", len(lines), 1 + len(FORMULAS))
     cells = csv_rows(result.stdout)
-    identifications = [c["identification"].strip('"').replace('""', '"') for c in cells]
-    # The quoted HYPERLINK cell holds the separator; split by ";" cuts it, so compare its start.
-    expect(problems, "formula", identifications[0].startswith("'=HYPERLINK("), True)
+    identifications = [c["identification"] for c in cells]
+    expect(problems, "formula", identifications[0], "'" + FORMULAS[0])
     expect(problems, "others", identifications[1:], ["'" + f for f in FORMULAS[1:]])
     expect(problems, "negative Dmin stays a number", lines[2].split(";")[4], "-0,5")
     return problems
@@ -148,6 +155,101 @@ def control_characters(result):
 
 
 CONTROL_ID = "Партія\x1b[31m7\x07 \u009b"
+
+# An identification with every kind of character that acts instead of showing: NUL, a line break,
+# an escape sequence, a right-to-left override; and how the text output, CSV and the PDF show it.
+ACTING_ID = "a\x00b\n\x1b[2Jc\u202eабв"
+ACTING_SHOWN = "a\\x00b\\x0a\\x1b[2Jc\\u202eабв"
+
+
+def acting_characters_text(result):
+    problems = []
+    text = result.stdout.decode("utf-8")
+    expect(problems, "first line", text.splitlines()[0], ACTING_SHOWN)
+    expect(problems, "raw NUL, ESC or override", [c for c in "\x00\x1b\u202e" if c in text], [])
+    return problems
+
+
+def acting_characters_csv(result):
+    problems = []
+    text = result.stdout.decode("utf-8")
+    expect(problems, "identification cell", csv_rows(result.stdout)[0]["identification"], ACTING_SHOWN.replace("\\x0a", "\n"))
+    expect(problems, "raw NUL, ESC or override", [c for c in "\x00\x1b\u202e" if c in text], [])
+    return problems
+
+
+def acting_characters_json(result):
+    """JSON carries the identification as read: its escapes are JSON's own."""
+    problems = []
+    expect(problems, "identification", strict_json(result.stdout)[0]["identification"], ACTING_ID)
+    expect(problems, "raw NUL or ESC", [c for c in b"\x00\x1b" if c in result.stdout], [])
+    return problems
+
+
+def acting_characters_pdf(result, tmp):
+    problems = []
+    text = checks.run(["pdftotext", "-layout", os.path.join(tmp, "r.pdf"), "-"]).stdout.decode()
+    if ACTING_SHOWN not in text:
+        problems.append(f"the identification is not shown escaped: {text[:400]!r}")
+    return problems
+
+
+# File names that would act on a terminal, and how messages on standard error show them.
+NAMES = [
+    (b"esc\x1b[31mred.csv", "esc\\x1b[31mred.csv"),
+    (b"line\nbreak.csv", "line\\x0abreak.csv"),
+    (b"cr\rret.csv", "cr\\x0dret.csv"),
+    ("rlo\u202egpj.csv".encode(), "rlo\\u202egpj.csv"),
+    ("csi\u009b2J.csv".encode(), "csi\\u009b2J.csv"),
+    (b"cp1251\xb9.csv", "cp1251\\xb9.csv"),
+    ("Звичайна назва.csv".encode(), "Звичайна назва.csv"),
+]
+
+
+def escaped_names(result):
+    problems = []
+    lines = result.stderr.decode("utf-8").split("\n")
+    expect(problems, "lines", len(lines), len(NAMES) + 1)
+    for (_, shown), line in zip(NAMES, lines):
+        if not line.startswith(shown + ":1:"):
+            problems.append(f"{line!r} does not start with {shown + ':1:'!r}")
+    # Valid UTF-8 (the byte 0xB9 escaped), without a character that acts but the line ends.
+    said = result.stderr.decode("utf-8")
+    expect(problems, "characters that act", [c for c in said if c != "\n" and (ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F or c == "\u202e")], [])
+    return problems
+
+
+def empty_input(expected_line):
+    def check(result):
+        problems = []
+        expect(problems, "stderr", result.stderr.decode().splitlines(), [expected_line])
+        expect(problems, "stdout", strict_json(result.stdout), [])
+        return problems
+    return check
+
+
+# Sizes with S = 0,0085: against limits 0 and 1e308, T / 6S exceeds every double.
+NARROW = ["20,01", "20,02", "20,03"] * 5
+
+
+def out_of_range(result):
+    problems = []
+    batch = strict_json(result.stdout)[0]
+    expect(problems, "figures", [batch[k] for k in ("capability", "Pp", "Ppk", "PpkLow95", "PpkHigh95", "verdict")],
+           ["out of range", None, None, None, None, "not defined"])
+    expect(problems, "what stays", [batch[k] for k in ("shareBelow", "shareAbove", "countWithin")], [0, 0, 15])
+    return problems
+
+
+def out_of_range_text(result):
+    problems = []
+    lines = result.stdout.decode().splitlines()
+    for row in ("  Індекс продуктивності процесу Pp: не визначено", "  Індекс продуктивності процесу Ppk: не визначено",
+                "  Ppk, довірчий інтервал 95 %: не визначено",
+                "  Висновок: Придатність не визначена: Pp і Ppk поза межами чисел (розкид нехтовно малий порівняно з допуском)"):
+        if row not in lines:
+            problems.append(f"no line {row!r} in {lines!r}")
+    return problems
 
 # name, files {name: bytes}, arguments, expected exit status, check
 CASES = [
@@ -172,24 +274,71 @@ CASES = [
         row('"' + f.replace('"', '""') + '"', "-0,5" if i == 1 else "20", "20,7", SIZES) for i, f in enumerate(FORMULAS)).encode()},
      ["--format", "csv", "q.csv"], 0, formula_cells),
     ("control characters are shown escaped", {"c.csv": row(CONTROL_ID, "20", "20,7", SIZES).encode()}, ["c.csv"], 0, control_characters),
+    ("NUL, a line break, ESC and an override in the text output", {"a.csv": row(quoted(ACTING_ID), "20", "20,7", SIZES).encode()},
+     ["a.csv"], 0, acting_characters_text),
+    ("NUL, a line break, ESC and an override in CSV", {"a.csv": row(quoted(ACTING_ID), "20", "20,7", SIZES).encode()},
+     ["--format", "csv", "a.csv"], 0, acting_characters_csv),
+    ("NUL, a line break, ESC and an override in JSON", {"a.csv": row(quoted(ACTING_ID), "20", "20,7", SIZES).encode()},
+     ["--format", "json", "a.csv"], 0, acting_characters_json),
+    ("NUL, a line break, ESC and an override in the PDF", {"a.csv": row(quoted(ACTING_ID), "20", "20,7", SIZES).encode()},
+     ["-q", "--pdf", "r.pdf", "a.csv"], 0, acting_characters_pdf),
+    ("file names in messages are shown as the text output shows them",
+     {name: row("мало", "20", "20,7", SIZES[:1]).encode() for name, _ in NAMES}, [name for name, _ in NAMES], 1, escaped_names),
+    ("an empty file says so", {"e.csv": b""}, ["--format", "json", "e.csv"], 1, empty_input("e.csv: the file is empty; no batch was read")),
+    ("a file with a header only says so", {"h.csv": "Ідентифікація;Dmin;Dmax;D1\n".encode()}, ["--format", "json", "h.csv"], 1,
+     empty_input("h.csv: no batch in the file, only a header, a title, comments or blank lines")),
+    ("empty standard input says so", {}, ["--format", "json", "-"], 1, empty_input("-: the file is empty; no batch was read")),
+    ("indices beyond every double are not defined", {"r.csv": row("вузько", "0", "1e308", NARROW).encode()},
+     ["--format", "json", "r.csv"], 0, out_of_range),
+    ("indices beyond every double read not defined", {"r.csv": row("вузько", "0", "1e308", NARROW).encode()}, ["r.csv"], 0,
+     out_of_range_text),
 ]
 
 
 def check_case(program, case):
     name, files, args, status, check = case
     with tempfile.TemporaryDirectory() as tmp:
-        for path, content in files.items():
-            with open(os.path.join(os.fsencode(tmp), os.fsencode(path)), "wb") as f:
-                f.write(content)
-        result = run(program, args, tmp)
+        checks.write_files(tmp, files)
+        result = checks.run([program] + args, tmp)
+        problems = []
+        if result.returncode != status:
+            problems.append(f"exit status {result.returncode}, expected {status}: {result.stderr!r}")
+        try:
+            problems += check(result, tmp) if check.__code__.co_argcount == 2 else check(result)
+        except (ValueError, KeyError, IndexError) as error:
+            problems.append(f"{type(error).__name__}: {error}; stdout {result.stdout[:300]!r}")
+    return checks.named(name, problems)
+
+
+def shown(value):
+    """A figure with two places, half away from zero on its exact binary value, and a comma."""
+    with localcontext() as context:
+        context.prec = 400  # every digit of any double
+        return str(Decimal(value).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)).replace(".", ",")
+
+
+def check_number_format(program):
+    """Pp, Ppk and its interval read in one notation, every digit exact, whatever their size: the
+    text gives the figures JSON gives, rounded to two places by Python's own decimal arithmetic."""
     problems = []
-    if result.returncode != status:
-        problems.append(f"exit status {result.returncode}, expected {status}: {result.stderr!r}")
-    try:
-        problems += check(result)
-    except (ValueError, KeyError, IndexError) as error:
-        problems.append(f"{type(error).__name__}: {error}; stdout {result.stdout[:300]!r}")
-    return [f"{name}: {p}" for p in problems]
+    with tempfile.TemporaryDirectory() as tmp:
+        checks.write_files(tmp, {"f.csv": row("великий допуск", "-1e6", "1e7", NARROW) + row("звичайна", "20", "20,7", SIZES)
+                                 + row("дуже великий допуск", "-1e300", "1e300", NARROW)})
+        batches = strict_json(checks.run([program, "--format", "json", "f.csv"], tmp).stdout)
+        blocks = checks.run([program, "f.csv"], tmp).stdout.decode().split("\n\n")
+        for batch, block in zip(batches, blocks):
+            lines = block.splitlines()
+            wanted = [f"  Індекс продуктивності процесу Pp: {shown(batch['Pp'])}",
+                      f"  Індекс продуктивності процесу Ppk: {shown(batch['Ppk'])}",
+                      f"  Ppk, довірчий інтервал 95 %: {shown(batch['PpkLow95'])} … {shown(batch['PpkHigh95'])}"]
+            for line in wanted:
+                if line not in lines:
+                    problems.append(f"number format: {batch['identification']}: no line {line[:120]!r}")
+        if len(batches) != 3:
+            problems.append(f"number format: {len(batches)} batches")
+        elif not 2e8 < batches[0]["Pp"] < 3e8:
+            problems.append(f"number format: Pp {batches[0]['Pp']!r}, not the nine-digit figure the case is about")
+    return problems
 
 
 def main(argv):
@@ -197,10 +346,8 @@ def main(argv):
     problems = []
     for case in CASES:
         problems += check_case(program, case)
-    for p in problems:
-        print("FAIL " + p)
-    print(f"{len(CASES)} cases checked; {len(problems)} problems")
-    return 1 if problems else 0
+    problems += check_number_format(program)
+    return checks.finish(problems, f"{len(CASES)} cases and the number format checked")
 
 
 if __name__ == "__main__":

@@ -9,15 +9,21 @@ under Ukrainian regional settings (LANG=uk_UA.UTF-8) without a display.
 """
 import json
 import os
+import pty
 import resource
+import shutil
 import signal
 import stat
-import pty
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
+from checks import RUN_TIMEOUT, environment  # noqa: E402
 
 DEFAULT_25 = ["20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",
               "20,40", "20,40", "20,40", "20,45", "20,45", "20,45", "20,50", "20,50", "20,60", "20,60",
@@ -97,29 +103,15 @@ CASES = [
 ]
 
 
-def environment(env_extra=None):
-    env = dict(os.environ)
-    env.update({"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"})
-    env.pop("DISPLAY", None)
-    env.pop("QT_QPA_PLATFORM", None)
-    env.update(env_extra or {})
-    return env
-
-
 def run(program, args, cwd, stdin=None, env_extra=None, preexec_fn=None):
-    return subprocess.run([program] + args, cwd=cwd, input=(stdin or "").encode(), capture_output=True, env=environment(env_extra),
-                          timeout=60, preexec_fn=preexec_fn)
+    return checks.run([program] + args, cwd, stdin, environment(env_extra), preexec_fn=preexec_fn)
 
 
 def check_case(program, case):
     name, files, args, status, out_lines, err_lines = case[:6]
     stdin = case[6] if len(case) > 6 else None
     with tempfile.TemporaryDirectory() as tmp:
-        for path, content in files.items():
-            full = os.path.join(tmp, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "wb") as f:
-                f.write(content if isinstance(content, bytes) else content.encode())
+        checks.write_files(tmp, files)
         result = run(program, args, tmp, stdin)
     out = result.stdout.decode().splitlines()
     err = result.stderr.decode().splitlines()
@@ -136,7 +128,7 @@ def check_case(program, case):
         problems.append(f"stderr {err!r}, expected {err_lines!r}")
     if status == 2 and err_lines is None and not err:
         problems.append("bad usage or an unreadable file must say why on stderr")
-    return [f"{name}: {p}" for p in problems]
+    return checks.named(name, problems)
 
 
 def check_formats(program):
@@ -163,8 +155,12 @@ def check_formats(program):
         if abs(done["S"] - 0.20408331631958543) > 0 or done["Pp"] != done["T"] / (6 * done["S"]) and \
                 abs(done["Pp"] - done["T"] / (6 * done["S"])) > 1e-15:
             problems.append(f"json: S {done['S']!r}, Pp {done['Pp']!r}")
-        if fault.get("result") != "fault" or fault.get("fault") != "Floating point division by zero" or "Pp" in fault:
+        # The members of a done batch, the figures the fault left unreached null, those shown before it numbers.
+        if fault.get("result") != "fault" or fault.get("fault") != "Floating point division by zero" or list(fault) != list(done) \
+                or [fault[k] for k in ("T", "mean", "S", "6S", "scatterLow", "Pp", "countWithin", "verdict")] != [0, 20, 0, 0] + [None] * 4:
             problems.append(f"json: the faulted batch reads {fault!r}")
+        if done.get("fault", "missing") is not None:
+            problems.append(f"json: a done batch's fault is {done.get('fault', 'missing')!r}, expected null")
         if '"S":0.20408331631958543' not in result.stdout.decode():
             problems.append("json: numbers are not written with a point and in full precision")
 
@@ -246,7 +242,18 @@ class Place:
 
     def __init__(self, tmp):
         self.tmp, self.dir, self.preexec, self.undo, self.received, self.skip = tmp, os.path.join(tmp, "out"), None, [], None, None
+        self.as_nobody = False
         os.mkdir(self.dir)
+
+    def program(self, program):
+        """The program to run: for nobody a copy in the test's own folder, since the checkout may lie where
+        other users cannot enter (a clone in root's home directory)."""
+        if not self.as_nobody:
+            return program
+        copy = os.path.join(self.tmp, os.path.basename(program))
+        shutil.copy(program, copy)
+        os.chmod(copy, 0o755)
+        return copy
 
     def old(self, name):
         with open(os.path.join(self.dir, name), "wb") as f:
@@ -258,7 +265,7 @@ class Place:
                 self.received = f.read()
         reader = threading.Thread(target=read)
         reader.start()
-        self.undo.append(lambda: reader.join(timeout=60))
+        self.undo.append(lambda: reader.join(timeout=RUN_TIMEOUT))
 
 
 def full_disk(place, name):
@@ -283,6 +290,7 @@ def read_only_directory(place, name):
     os.chmod(place.tmp, 0o755)
     os.chmod(place.dir, 0o555)
     if os.geteuid() == 0:  # the superuser writes anywhere: the program runs as nobody
+        place.as_nobody = True
         place.preexec = lambda: (os.setgid(65534), os.setuid(65534))
     return "Permission denied"
 
@@ -309,7 +317,7 @@ def fifo_whose_reader_leaves(place, name):
             pass
     reader = threading.Thread(target=open_and_leave)
     reader.start()
-    place.undo.append(lambda: reader.join(timeout=60))
+    place.undo.append(lambda: reader.join(timeout=RUN_TIMEOUT))
     return "Broken pipe"
 
 
@@ -341,15 +349,15 @@ def check_save(program, name, prepare, output):
                 return []
             before = entries(place.dir)
             args = ["--pdf", "out/report.pdf"] if output == "pdf" else ["--png", "out"]
-            result = run(program, ["--format", "json"] + args + ["b.csv"], tmp, preexec_fn=place.preexec)
+            result = run(place.program(program), ["--format", "json"] + args + ["b.csv"], tmp, preexec_fn=place.preexec)
             after = entries(place.dir)
         finally:
             for undo in reversed(place.undo):
                 undo()
         problems = []
         try:
-            # A report that cannot be started stops the run before anything is written.
-            if result.stdout and len(json.loads(result.stdout)) != batches:
+            # An output that cannot be written is given up; standard output still holds every batch.
+            if len(json.loads(result.stdout)) != batches:
                 problems.append("standard output does not hold every batch")
         except ValueError:
             problems.append(f"standard output is not whole JSON: {result.stdout[-80:]!r}")
@@ -392,8 +400,8 @@ def check_saves(program):
             problems.append(f"saves: a report without a batch: {result.returncode} {result.stderr.decode()!r}")
         # A shell's process substitution and standard output are pipes: written straight.
         result = subprocess.run(["bash", "-c", '"$0" -q --pdf >(cat > piped.pdf) b.csv >/dev/null && wait', program], cwd=tmp,
-                                capture_output=True, env=environment(), timeout=60)
-        deadline = time.time() + 10
+                                capture_output=True, env=environment(), timeout=RUN_TIMEOUT)
+        deadline = time.time() + RUN_TIMEOUT
         while time.time() < deadline and not entries(tmp).get("piped.pdf", b"").rstrip().endswith(b"%%EOF"):
             time.sleep(0.1)
         if result.returncode != 0 or not entries(tmp).get("piped.pdf", b"").startswith(b"%PDF-"):
@@ -404,7 +412,7 @@ def check_saves(program):
         # Standard output that cannot be written is the failure the exit status and the last line tell.
         with open("/dev/full", "wb") as full:
             result = subprocess.run([program, "--format", "json", "b.csv"], cwd=tmp, stdout=full, stderr=subprocess.PIPE,
-                                    env=environment(), timeout=60)
+                                    env=environment(), timeout=RUN_TIMEOUT)
         if result.returncode != 2 or b"standard output could not be written: No space left on device" not in result.stderr:
             problems.append(f"saves: standard output on a full device: {result.returncode} {result.stderr.decode()!r}")
         # Ended by a signal while writing the report: the old file stays and nothing unfinished is left.
@@ -412,26 +420,131 @@ def check_saves(program):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment())
         process.stdin.write((row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n").encode())
         process.stdin.flush()
-        deadline = time.time() + 30
+        deadline = time.time() + RUN_TIMEOUT
         unfinished = []
         while time.time() < deadline and not unfinished:
             unfinished = [name for name in entries(tmp) if name.startswith(".report.pdf.")]
             time.sleep(0.05)
         process.send_signal(signal.SIGTERM)
-        process.wait(timeout=60)
+        process.wait(timeout=RUN_TIMEOUT)
         if not unfinished or process.returncode != -signal.SIGTERM or entries(tmp)["report.pdf"] != OLD \
                 or sorted(entries(tmp)) != ["b.csv", "piped.pdf", "refused.csv", "report.pdf"]:
             problems.append(f"saves: ended by SIGTERM: {process.returncode}, while running {unfinished}, after {sorted(entries(tmp))}")
     return problems
 
 
+# Outputs that would overwrite an input, by every way a path can name it. Each runs in bash ("$0" is
+# the program) in a folder holding in.csv (the batch Іванов), other.csv (Петренко), charts/1-A.png (a
+# batch file named as batch A's chart would be) and links to in.csv: link.pdf and link.csv symbolic,
+# hard.pdf hard. name, command, exit status, a line that must be on stderr, identifications that must
+# still be on stdout (the other outputs go on)
+OVERLAPS = [
+    ("the same path", '"$0" in.csv --pdf in.csv', 2, "in.csv: would overwrite the input in.csv; the report was not written",
+     ["Іванов"]),
+    ("./ against the absolute path", '"$0" ./in.csv --pdf "$PWD/in.csv"', 2, "{tmp}/in.csv: would overwrite the input ./in.csv", ["Іванов"]),
+    ("the absolute path against ./", '"$0" "$PWD/in.csv" --pdf ./in.csv', 2, "./in.csv: would overwrite the input {tmp}/in.csv", ["Іванов"]),
+    ("a symbolic link as the report", '"$0" in.csv --pdf link.pdf', 2, "link.pdf: would overwrite the input in.csv", ["Іванов"]),
+    ("a symbolic link as the input", '"$0" link.csv --pdf in.csv', 2, "in.csv: would overwrite the input link.csv", ["Іванов"]),
+    ("- and a redirect", '"$0" - --pdf in.csv < in.csv', 2, "in.csv: would overwrite standard input", ["Іванов"]),
+    ("/dev/stdin as the report", '"$0" - --pdf /dev/stdin < in.csv', 2, "/dev/stdin: would overwrite standard input", ["Іванов"]),
+    ("/dev/stdin as the input", '"$0" /dev/stdin --pdf in.csv < in.csv', 2, "in.csv: would overwrite the input /dev/stdin", ["Іванов"]),
+    ("standard input not read", '"$0" other.csv --pdf /proc/self/fd/0 < in.csv', 2, "/proc/self/fd/0: would overwrite standard input",
+     ["Петренко"]),
+    ("a descriptor open for reading and writing", '"$0" in.csv --pdf /dev/fd/3 3<>in.csv', 2,
+     "/dev/fd/3: would overwrite the input in.csv", ["Іванов"]),
+    ("/dev//stdout appended to the input", '"$0" in.csv --pdf /dev//stdout >> in.csv', 2,
+     "/dev//stdout: would overwrite the input in.csv; the report was not written", []),
+    ("the text output appended to its input", '"$0" in.csv >> in.csv', 2,
+     "standard output: would overwrite the input in.csv; the text output was not written", []),
+    ("--png onto an input", '"$0" charts/1-A.png --png charts', 2,
+     "charts/1-A.png: would overwrite the input charts/1-A.png; the chart was not written", ["A"]),
+    ("--png onto an input by another spelling", '"$0" ./charts/1-A.png --png "$PWD//charts/"', 2,
+     "{tmp}//charts/1-A.png: would overwrite the input ./charts/1-A.png; the chart was not written", ["A"]),
+    ("a hard link is replaced by its own name", '"$0" in.csv --pdf hard.pdf', 0, None, ["Іванов"]),
+    ("/dev/null beside standard input from /dev/null", '"$0" in.csv --pdf /dev/null < /dev/null', 0, None, ["Іванов"]),
+]
+
+
+def check_overlaps(program):
+    """Input bytes unchanged, nothing added beside them, the exit status and a message naming both."""
+    problems = []
+    batch_a = row("A", "20,00", "20,70", DEFAULT_15) + "\n"
+    for name, command, status, message, shown in OVERLAPS:
+        with tempfile.TemporaryDirectory() as tmp:
+            checks.write_files(tmp, {"in.csv": row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n",
+                                     "other.csv": row("Петренко", "20,00", "20,70", DEFAULT_15) + "\n", "charts/1-A.png": batch_a})
+            os.symlink("in.csv", os.path.join(tmp, "link.pdf"))
+            os.symlink("in.csv", os.path.join(tmp, "link.csv"))
+            os.link(os.path.join(tmp, "in.csv"), os.path.join(tmp, "hard.pdf"))
+            before = {path: entries(os.path.join(tmp, path)) for path in (".", "charts")}
+            result = checks.run(["bash", "-c", command, program], tmp)
+            after = {path: entries(os.path.join(tmp, path)) for path in (".", "charts")}
+            found = []
+            if result.returncode != status:
+                found.append(f"exit status {result.returncode}, expected {status}: {result.stderr.decode(errors='replace')!r}")
+            said = result.stderr.decode(errors='replace').splitlines()
+            if message and message.format(tmp=tmp) not in "\n".join(said):
+                found.append(f"stderr {said!r} lacks {message.format(tmp=tmp)!r}")
+            if status == 2:
+                checks.expect(found, "the folders", after, before)
+            else:
+                checks.expect(found, "the inputs", [after["."][k] for k in ("in.csv", "other.csv")],
+                              [before["."][k] for k in ("in.csv", "other.csv")])
+                if "hard.pdf" in command and not after["."]["hard.pdf"].startswith(b"%PDF-"):
+                    found.append("the hard link was not replaced by the report")
+            out = result.stdout.decode(errors='replace').splitlines()
+            checks.expect(found, "identifications on stdout", [i for i in shown if i not in out], [])
+            problems += checks.named(f"overlaps: {name}", found)
+    return problems
+
+
+# One stream per descriptor: the report goes to standard output only when nothing else does.
+# name, command, exit status, a line on stderr, what stdout must be
+STREAMS = [
+    ("JSON and the report on standard output", '"$0" --format json --pdf /dev//stdout in.csv', 2,
+     "/dev//stdout: standard output carries the JSON output already; the report was not written", "json"),
+    ("the text and the report on standard output", '"$0" --format text --pdf /proc/self/fd/1 in.csv', 2,
+     "/proc/self/fd/1: standard output carries the text output already; the report was not written", "text"),
+    ("the report on standard error", '"$0" --pdf /dev/stderr in.csv', 2,
+     "/dev/stderr: standard error carries the messages already; the report was not written", "text"),
+    ("the report on standard output shared with standard error", '"$0" --pdf /dev/stdout in.csv 2>&1', 2,
+     "/dev/stdout: standard error carries the messages already; the report was not written", "text"),
+    ("the report alone on standard output", '"$0" --pdf /dev/stdout in.csv', 0, None, "pdf"),
+    ("the report alone on the file standard output goes to", '"$0" --pdf out.pdf in.csv > out.pdf; cat out.pdf', 0, None, "pdf"),
+]
+
+
+def check_streams(program):
+    problems = []
+    for name, command, status, message, kind in STREAMS:
+        with tempfile.TemporaryDirectory() as tmp:
+            checks.write_files(tmp, {"in.csv": row("Іванов", "20,00", "20,70", DEFAULT_25) + "\n"})
+            result = checks.run(["bash", "-c", command, program], tmp)
+        found = []
+        if result.returncode != status:
+            found.append(f"exit status {result.returncode}, expected {status}: {result.stderr.decode(errors='replace')!r}")
+        if message and message not in (result.stderr + result.stdout).decode("utf-8", "replace"):
+            found.append(f"no {message!r} in {result.stderr.decode(errors='replace')!r}")
+        if kind == "pdf":
+            if not (result.stdout.startswith(b"%PDF-") and result.stdout.endswith(b"%%EOF\n")):
+                found.append(f"standard output is not a PDF alone: {result.stdout[:20]!r} … {result.stdout[-40:]!r}")
+        elif b"%PDF" in result.stdout + result.stderr:
+            found.append("the report went out beside another output")
+        elif kind == "json":
+            try:
+                checks.expect(found, "JSON", [b["identification"] for b in json.loads(result.stdout)], ["Іванов"])
+            except ValueError as error:
+                found.append(f"standard output is not JSON: {error}")
+        elif "Іванов" not in result.stdout.decode(errors='replace').splitlines():
+            found.append(f"standard output lacks the text output: {result.stdout[:200]!r}")
+        problems += checks.named(f"streams: {name}", found)
+    return problems
+
+
 def run_on_terminal(argv, cwd, stdin=None, keep_stdout=True):
     """Runs with standard error on a terminal (a pty), as from a shell; gives the status, stdout and what the terminal got."""
-    env = dict(os.environ)
-    env.update({"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"})
-    env.pop("DISPLAY", None)
     master, slave = pty.openpty()
-    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
+    proc = subprocess.Popen(argv, cwd=cwd, env=environment(), stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
                             stdout=subprocess.PIPE if keep_stdout else subprocess.DEVNULL, stderr=slave)
     os.close(slave)
     received = []
@@ -449,12 +562,12 @@ def run_on_terminal(argv, cwd, stdin=None, keep_stdout=True):
     reader = threading.Thread(target=drain)
     reader.start()
     try:
-        out, _ = proc.communicate(input=stdin, timeout=60)
+        out, _ = proc.communicate(input=stdin, timeout=RUN_TIMEOUT)
     except subprocess.TimeoutExpired:
         proc.kill()
         out, _ = proc.communicate()
-        out = b"(killed after 60 s) " + (out or b"")
-    reader.join(10)
+        out = f"(killed after {RUN_TIMEOUT} s) ".encode() + (out or b"")
+    reader.join(RUN_TIMEOUT)
     os.close(master)
     return proc.returncode, (out or b"").decode(), b"".join(received).replace(b"\r\n", b"\n").decode()
 
@@ -486,7 +599,7 @@ def check_inputs_read_once(program):
                 feeder.start()
             status, out, terminal = run_on_terminal(argv, tmp, stdin)
             if feeder:
-                feeder.join(10)
+                feeder.join(RUN_TIMEOUT)
             if status != 0 or BLOCK_25[6] not in out.splitlines() or terminal:
                 problems.append(f"{name}: exit status {status}, stdout {out[:300]!r}, terminal {terminal!r}")
     return problems
@@ -527,12 +640,11 @@ def main(argv):
     problems += check_formats(program)
     problems += check_charts_and_report(program)
     problems += check_saves(program)
+    problems += check_overlaps(program)
+    problems += check_streams(program)
     problems += check_inputs_read_once(program)
     problems += check_progress(program)
-    for p in problems:
-        print("FAIL " + p)
-    print(f"{len(CASES)} cases and the formats checked; {len(problems)} problems")
-    return 1 if problems else 0
+    return checks.finish(problems, f"{len(CASES)} cases, the formats, saves, overlaps, streams, inputs and progress checked")
 
 
 if __name__ == "__main__":

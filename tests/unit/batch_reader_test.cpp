@@ -25,6 +25,7 @@
 
 #include "Fakes.h"
 #include "common/CalcState.h"
+#include "common/VisibleText.h"
 #include "files/BatchFields.h"
 #include "files/BatchReader.h"
 #include "files/RowScanner.h"
@@ -976,6 +977,14 @@ TEST_P(Utf8, IsDecodedStrictly) {
     DecodeUtf8(c.Bytes, characters);
     EXPECT_EQ(characters.find(U'\uFFFD') == std::u32string::npos, c.Valid);
     EXPECT_EQ(form::FromUtf8(c.Bytes), characters);
+    // What is shown on a terminal or in a report is decoded alike.
+    std::size_t shown = 0;
+    for (char32_t code = 0; shown < c.Bytes.size();) {
+        const std::size_t length = Utf8CharacterAt(std::string_view(c.Bytes).substr(shown), code);
+        if (length == 0) break;
+        shown += length;
+    }
+    EXPECT_EQ(shown == c.Bytes.size(), c.Valid);
     if (c.Valid) {
         std::string again;
         for (const char32_t ch : characters) AppendUtf8(ch, again);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "Fakes.h"
@@ -36,6 +37,17 @@ const FigureCase kFigures[] = {
     {"Infinity", Inf, 2, ",", "∞"},
     {"NegativeInfinity", -Inf, 2, ",", "-∞"},
     {"UndefinedReadsNotDefined", NaN, 2, ",", "не визначено"},
+    // Large figures keep the fixed notation with every digit exact (the double's exact value by
+    // Python's decimal.Decimal): never the scientific form, never zeros in place of digits.
+    {"JustBelowAMillion", 999999.994, 2, ",", "999999,99"},
+    {"AMillionFromRounding", 999999.996, 2, ",", "1000000,00"},  // stored as 999999.99600000004284…
+    {"EightIntegerDigits", 39441321.486779995, 2, ",", "39441321,49"},
+    {"NineIntegerDigits", 216922925.3803239, 2, ",", "216922925,38"},
+    {"NegativeLarge", -216922925.3803239, 2, ".", "-216922925.38"},
+    {"ExactHalfAwayFromZero", 1000000.125, 2, ",", "1000000,13"},
+    {"CarryThroughEveryDigit", 9999999.996, 2, ",", "10000000,00"},
+    {"TwoToTheSixtyFour", 18446744073709551616.0, 2, ",", "18446744073709551616,00"},
+    {"LargeWithFourPlaces", 12345.678949999999, 4, ",", "12345,6789"},
 };
 INSTANTIATE_TEST_SUITE_P(CapabilityText, FigureTextCase, ::testing::ValuesIn(kFigures), test::CaseName());
 
@@ -84,12 +96,39 @@ TEST(CapabilityRows, ATinyPValueIsNotShownAsZero) {
     }
 }
 
-TEST(CapabilityRows, AnInfiniteFigureIsNotShownAsANumber) {
-    Capability c = Figures();
-    c.Pp = c.Ppk = c.PpkLow = c.PpkHigh = Inf;
-    const std::vector<TextRow> rows = CapabilityRows(c, ",");
-    EXPECT_EQ(rows[0].Value, "∞");
-    EXPECT_EQ(rows[2].Value, "∞ … ∞");
+// An index beyond every double (a spread negligible against the tolerance)
+// cannot be shown: the figures are not defined, and neither is the verdict,
+// whichever index overflowed; the shares, counts and normality stay.
+TEST(CapabilityRows, IndicesBeyondEveryDoubleAreNotDefined) {
+    const auto overflow = std::initializer_list<std::pair<const char*, void (*)(Capability&)>>{
+        {"Pp", [](Capability& c) { c.Pp = Inf; }},
+        {"Ppk", [](Capability& c) { c.Ppk = -Inf; }},
+        {"PpkHigh", [](Capability& c) { c.PpkHigh = Inf; }},
+        {"PpNaN", [](Capability& c) { c.Pp = NaN; }},
+    };
+    for (const auto& [name, make] : overflow) {
+        Capability c = Figures();
+        c.Verdict = CapabilityVerdict::Capable;
+        c.NotNormal = true;
+        make(c);
+        const Capability shown = ShownCapability(c);
+        EXPECT_EQ(shown.Status, CapabilityStatus::OutOfRange) << name;
+        EXPECT_EQ(shown.Verdict, CapabilityVerdict::Undefined) << name;
+        const std::vector<TextRow> rows = CapabilityRows(c, ",");
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rows[i].Value, "не визначено") << name << " row " << i;
+        EXPECT_EQ(rows[3].Value, "0,0012 % (12,3 ppm)") << name;
+        EXPECT_EQ(rows[5].Value, "0 / 22 / 3") << name;
+        EXPECT_EQ(rows[6].Value, "W = 0,9612; p = 0,4322") << name;
+        EXPECT_EQ(ShownVerdictLine(c, ","),
+                  "Придатність не визначена: Pp і Ppk поза межами чисел (розкид нехтовно малий порівняно з допуском)")
+            << name;
+        EXPECT_EQ(ShownNormalityCaution(c, ","), "") << name;
+    }
+    // Finite figures, however large, are shown as they are.
+    Capability large = Figures();
+    large.Pp = 1e300;
+    EXPECT_EQ(ShownCapability(large).Status, CapabilityStatus::Defined);
+    EXPECT_EQ(ShownVerdictLine(large, ","), "Процес непридатний (Ppk < 1,00)");
 }
 
 // Figures that are not defined read "не визначено" in every row they fill,

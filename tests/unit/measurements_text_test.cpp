@@ -161,12 +161,16 @@ TEST_F(MeasurementsFileRead, LineBreaksInTheIdentificationBecomeBlanks) {
 TEST_F(MeasurementsFileRead, SaysWhatIsWrongAndWhere) {
     std::string badSize = Row(Batch("id", 20));
     badSize.replace(badSize.find(";20,02;"), 7, ";20,0a;");
+    std::string nulSize = Row(Batch("id", 20));
+    nulSize.replace(nulSize.find(";20,02;"), 7, std::string(";2\0\x1b[0;", 7));
     const std::string header = "Ідентифікація;Dmin;Dmax;D1\n";
     const struct {
         const char* Name;
         std::string Bytes, Says;
     } cases[] = {
         {"size not a number", badSize, "Файл «bad.csv», рядок 1, клітинка 5: D2 «20,0a»: символ 5 («a») — не число."},
+        {"a NUL and an escape in a size", nulSize,
+         "Файл «bad.csv», рядок 1, клітинка 5: D2 «2\\x00\\x1b[0»: символ 2 (U+0000) — не число."},
         {"3 sizes", Row(Batch("id", 3)), "Файл «bad.csv», рядок 1, клітинка 7: 3 розміри; у партії має бути від 15 до 25 розмірів."},
         {"26 sizes", Row(Batch("id", 26)), "Файл «bad.csv», рядок 1, клітинка 29: 26 розмірів; у партії має бути від 15 до 25 розмірів."},
         {"1 size", Row(Batch("id", 1)), "Файл «bad.csv», рядок 1, клітинка 5: 1 розмір; у партії має бути від 15 до 25 розмірів."},

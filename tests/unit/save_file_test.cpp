@@ -112,6 +112,53 @@ TEST_F(SaveFileTest, FollowsTheRulesForWhatItMeetsAtThePath) {
     }
 }
 
+// A descriptor is named by many spellings and links; each must be written
+// where it stands, never taken for a file to replace.
+TEST_F(SaveFileTest, NamedDescriptorFollowsEverySpelling) {
+    const int fd = open(Path("log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string n = std::to_string(fd);
+    fs::create_symlink("/dev/fd/" + n, dir / "to-fd");
+    fs::create_symlink("/dev/stdout", dir / "to-stdout");
+    fs::create_symlink("to-fd", dir / "to-link");
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    // The same descriptor relative to the working directory: up to the root, then down.
+    std::string up;
+    for (const auto& part : fs::current_path().relative_path()) up += part.empty() ? "" : "../";
+    struct Case {
+        std::string Path;
+        int Descriptor;
+    };
+    const Case cases[] = {
+        {"/dev/fd/" + n, fd},
+        {"/dev//fd/" + n, fd},
+        {"//dev/./fd//" + n, fd},
+        {"/proc/self/fd/" + n, fd},
+        {"/proc/thread-self/fd/" + n, fd},
+        {"/proc/" + std::to_string(getpid()) + "/fd/" + n, fd},
+        {"/dev/stdin", 0},
+        {"/dev/stdout", 1},
+        {"/dev//stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/../dev/stdout", 1},
+        {up + "dev/fd/" + n, fd},
+        {Path("to-fd"), fd},
+        {Path("to-stdout"), 1},
+        {Path("to-link"), fd},
+        {"/dev/null", -1},
+        {"/dev/fd", -1},
+        {"/dev/fd/x", -1},
+        {"/dev/fd/" + n + "/x", -1},
+        {"/proc/1/fd/0", -1},  // another process's descriptor
+        {Path("log"), -1},
+        {Path("missing"), -1},
+        {Path("loop-a"), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NamedDescriptor(c.Path), c.Descriptor) << c.Path;
+    close(fd);
+}
+
 TEST_F(SaveFileTest, ASaveNotCommittedLeavesTheOldFileAndNothingElse) {
     Write("saved", "old");
     {

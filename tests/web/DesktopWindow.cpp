@@ -6,9 +6,11 @@
 // window's state as JSON: the error boxes and messages shown, each field's text, enabled
 // state, colour (0xAARRGGBB) and tip, the check boxes, the result controls
 // (caption, left, top, width, visible), every control's place and size, the copied
-// results, the measurements file the window would save (or why not) and the
+// results, the accessible role and name of every field, check box, button and group box as
+// a screen reader gets them, the measurements file the window would save (or why not) and the
 // chart area as the window saves it (RGBA, base64).
 // Run it under uk_UA.UTF-8: the window takes its decimal mark from there.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -94,6 +96,23 @@ int main(int argc, char** argv) {
             layout.append(
                 QJsonObject{{"name", w->objectName()}, {"left", w->x()}, {"top", w->y()}, {"width", w->width()}, {"height", w->height()}});
     out["layout"] = layout;
+    // What a screen reader gets for each control a user operates or reads by its group: role and name.
+    QJsonArray accessible;
+    static const QRegularExpression operated("^(Edit|CheckBox|GroupBox|BitBtn)[0-9]+$");
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!operated.match(w->objectName()).hasMatch()) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a) continue;
+        // A group box frames what it holds (a result and its formula, the limits); Qt gives it no role of its own.
+        const QAccessible::Role r = a->role();
+        const char* role = w->objectName().startsWith("GroupBox")   ? "group"
+                           : r == QAccessible::EditableText         ? "textbox"
+                           : r == QAccessible::CheckBox             ? "checkbox"
+                           : r == QAccessible::Button               ? "button"
+                                                                    : "other";
+        accessible.append(QJsonObject{{"name", w->objectName()}, {"role", role}, {"accessibleName", a->text(QAccessible::Name)}});
+    }
+    out["accessible"] = accessible;
     // Results are shown when the window lets them be copied.
     bool shown = false;
     for (const QAction* action : form.actions())

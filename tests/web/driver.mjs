@@ -13,10 +13,10 @@
 // A page's methods: evaluate(fn | source, ...args), click(selector),
 // focus(selector), press(chord) (keys joined by "+", as puppeteer names them;
 // sent to the focused element as trusted input), type(text) (likewise),
-// upload(selector, path), screenshot(selector) (PNG),
-// accessible(selector) ({ role, name } as the engine's accessibility tree has
-// them), pdf() (the printed page as PDF, or null where the engine's driver
-// cannot print), errors (the script errors seen), close(). A browser's:
+// upload(selector, path), screenshot(selector) (PNG), named(selector, role,
+// name) ("" when the engine's accessibility tree gives the element that role
+// and name, else what it gives), pdf() (the printed page as PDF, or null
+// where the engine's driver cannot print), errors (the script errors seen), close(). A browser's:
 // name, downloads (the folder its downloads land in), open(file, requests),
 // close().
 import { mkdtempSync, rmSync } from "node:fs";
@@ -96,10 +96,12 @@ class PuppeteerPage extends Page {
     await this.page.mouse.move(0, 0);
     return Buffer.from(await (await this.page.$(selector)).screenshot());
   }
-  async accessible(selector) {
-    const element = await this.page.$(selector);
-    const node = await this.page.accessibility.snapshot({ root: element, interestingOnly: false });
-    return { role: node?.role ?? "", name: node?.name ?? "" };
+  // Through the engine's own query of its accessibility tree by role and name (the DevTools
+  // protocol's in Chromium, WebDriver BiDi's locateNodes in Firefox).
+  async named(selector, role, name) {
+    for (const handle of await this.page.$$(`aria/${name}[role="${role}"]`))
+      if (await handle.evaluate((e, s) => e === document.querySelector(s), selector)) return "";
+    return `no ${role} named "${name}" at ${selector} in the accessibility tree`;
   }
   async pdf() {
     return Buffer.from(await this.page.pdf({ preferCSSPageSize: true, printBackground: true }));
@@ -119,6 +121,7 @@ async function launchPuppeteer(name) {
     ? {
         executablePath: "/usr/bin/chromium",
         headless: true,
+        timeout: 300000,
         args: ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--font-render-hinting=none", `--user-data-dir=${profile}`],
       }
@@ -126,6 +129,7 @@ async function launchPuppeteer(name) {
         browser: "firefox",
         executablePath: "/usr/bin/firefox-esr",
         headless: true,
+        timeout: 300000,
         userDataDir: profile,
         extraPrefsFirefox: {
           // Downloads straight into the profile's folder, without asking.
@@ -165,8 +169,9 @@ async function launchPuppeteer(name) {
       page.page.on("pageerror", (e) => page.errors.push(String(e)));
       page.page.on("console", (m) => { if (m.type() === "error") page.errors.push(m.text()); });
       if (chromium) await page.page.emulateNetworkConditions({ offline: true, download: 0, upload: 0, latency: 0 });
-      await page.page.goto("file://" + file);
-      await page.page.waitForSelector("html[data-ready=true]", { timeout: 20000 })
+      // Time limits guard against a hang only: a loaded two-core machine may take minutes.
+      await page.page.goto("file://" + file, { timeout: 300000 });
+      await page.page.waitForSelector("html[data-ready=true]", { timeout: 300000 })
         .catch((e) => { throw new Error(`${e.message}; page errors: ${page.errors.join("; ")}`); });
       await page.ready(requests);
       return page;

@@ -178,7 +178,7 @@ async function copiedResults(page) {
 // Polls the page until the expression is true (a guard against a hang, not a timing).
 async function waitFor(page, fn, what = String(fn)) {
   for (let i = 0; !(await page.evaluate(fn)); ++i) {
-    if (i > 400) throw new Error(`waited 20 s for ${what}`);
+    if (i > 2400) throw new Error(`waited 2 min for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -186,7 +186,7 @@ async function waitFor(page, fn, what = String(fn)) {
 // The files downloaded into the browser's folder since it was emptied, once `done` holds for them.
 async function downloaded(browser, done) {
   let files = [];
-  for (let i = 0; i < 200 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
+  for (let i = 0; i < 2400 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
     await new Promise((r) => setTimeout(r, 50));
   return files;
 }
@@ -197,7 +197,10 @@ function emptyDownloads(browser) {
 
 const results = [];
 let engine = "";
+// BRV_PAGE_TESTS=regex runs only the tests whose names match (the page opened for the others is not).
+const only = process.env.BRV_PAGE_TESTS ? new RegExp(process.env.BRV_PAGE_TESTS) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   const started = Date.now();
   try {
     await body();
@@ -254,6 +257,39 @@ async function suite(browser) {
       await page.close();
     });
   }
+
+  await test("the accessibility tree: every field, check box, button and group named as in the window", async () => {
+    const page = await browser.open(html, requests);
+    const window = desktop([type(26, "Партія 1"), calculate]);
+    await run(page, [type(26, "Партія 1"), calculate]);
+    assert.ok(window.accessible.filter((a) => a.role === "textbox").length === 28 && window.accessible.some((a) => a.role === "button"));
+    const wrong = [];
+    for (const a of window.accessible) {
+      const why = await page.named(`#${a.name}`, a.role, a.accessibleName);
+      if (why) wrong.push(why);
+    }
+    assert.deepEqual(wrong, []);
+    await page.close();
+  });
+
+  // The layout font's kern table is one subtable longer than its length field says; the
+  // engines' font sanitizers drop such a table, and the captions with it their kerning.
+  await test("captions keep the font's kerning", async () => {
+    const page = await browser.open(html, requests);
+    const [kerned, plain] = await page.$eval("#Label99", (e) => {
+      const caption = e.textContent;
+      e.textContent = "AVATWAYoТуГа";  // pairs the font kerns, by 4 px in all at 11 px
+      const width = () => { const r = document.createRange(); r.selectNodeContents(e); return r.getBoundingClientRect().width; };
+      const normal = width();
+      e.style.fontKerning = "none";
+      const none = width();
+      e.style.fontKerning = "";
+      e.textContent = caption;
+      return [normal, none];
+    });
+    assert.ok(plain - kerned >= 2, `kerned ${kerned} px, without kerning ${plain} px`);
+    await page.close();
+  });
 
   await test("the red field's tip and its accessible state", async () => {
     const page = await browser.open(html, requests);
@@ -387,6 +423,20 @@ async function suite(browser) {
       await page.close();
     });
   }
+
+  await test("copy the chart: the browser's clipboard takes the picture", async () => {
+    const page = await browser.open(html, requests);
+    await run(page, [type(26, "Партія 1"), calculate]);
+    await page.evaluate(() => {
+      window.chartCopied = null;
+      document.addEventListener("brv-chart-copied", (e) => { window.chartCopied = e.detail; }, { once: true });
+    });
+    await page.press("Control+Shift+KeyC");
+    await waitFor(page, () => window.chartCopied !== null);
+    assert.equal(await page.$eval("#MessageText", (e) => e.textContent), "", "no refusal");
+    assert.equal(await page.evaluate(() => window.chartCopied), true);
+    await page.close();
+  });
 
   await test("the printed report is one page, by Ctrl+P and Ctrl+Shift+P", async () => {
     const page = await browser.open(html, requests);
