@@ -15,7 +15,6 @@ constexpr Extended Ln2Hi = 0.693147180559947173606_x;               // ln 2 to 4
 constexpr Extended Ln2Lo = -1.86418867372430312257e-15_x;           // ln 2 - Ln2Hi
 constexpr Extended InvLn2 = 1.44269504088896340736_x;               // 1 / ln 2
 constexpr Extended Pi = 3.14159265358979323846_x;                   // pi
-constexpr Extended SixOverPi = 1.90985931710274402923_x;            // 6 / pi
 constexpr Extended TwoOverSqrtPi = 1.12837916709551257390_x;        // 2 / sqrt(pi)
 constexpr Extended TwoOverSqrtPiLo = 4.82089811202682260947e-20_x;  // 2 / sqrt(pi) - TwoOverSqrtPi
 constexpr Extended InvSqrtPi = 0.564189583547756286948_x;           // 1 / sqrt(pi)
