@@ -34,6 +34,8 @@ std::string_view CapabilityName(CapabilityStatus status) {
             return "defined";
         case CapabilityStatus::LimitsNotOrdered:
             return "limits not ordered";
+        case CapabilityStatus::OutOfRange:
+            return "out of range";
         case CapabilityStatus::ZeroSpread:
             break;
     }

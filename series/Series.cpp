@@ -60,6 +60,14 @@ void ComputeCapability(const Series& series, Stage& s) {
     s.Ppk = Keep(NearerLimitIndex(series, s.GrandMean, s.SigmaOverall));
     const Interval ppkRange = BissellInterval(s.Ppk, sizes, degrees);
     s.PpkLow = Keep(ppkRange.Low), s.PpkHigh = Keep(ppkRange.High);
+    // A spread negligible against the tolerance gives indices no double holds.
+    for (const double figure : {s.Pp, s.PpLow, s.PpHigh, s.Ppk, s.PpkLow, s.PpkHigh}) {
+        if (std::isnan(figure)) {
+            s.Capability = CapabilityStatus::OutOfRange;
+            SetUndefined(s);
+            return;
+        }
+    }
 }
 
 void FinishStage(Series& series, Stage& s) {

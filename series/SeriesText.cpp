@@ -24,6 +24,7 @@ std::string WhyNot(const Stage& s, bool within) {
     if (s.Capability == CapabilityStatus::LimitsNotOrdered) return text.append(" (Dmax не більший за Dmin)");
     if (within && s.Charts != ChartStatus::Defined) return text.append(" (").append(ChartsMissing(s.Charts)).append(")");
     if (s.Capability == CapabilityStatus::ZeroSpread) return text.append(" (розкид нульовий)");
+    if (s.Capability == CapabilityStatus::OutOfRange) return text.append(" (поза межами чисел: розкид нехтовно малий порівняно з допуском)");
     return text;
 }
 
