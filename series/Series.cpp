@@ -112,7 +112,7 @@ BatchFigures FiguresOf(const CalcState& state) {
     f.N = state.SampleSize;
     f.Mean = state.MeanSize;
     f.S = state.StdDev;
-    const std::span<const double> sizes(state.Sizes.data() + 1, static_cast<std::size_t>(std::clamp(state.SampleSize, 0, MaxSizes)));
+    const std::span<const double> sizes = SizesOf(state);
     f.ZeroSpread = SpreadIsZero(sizes, state.StdDev);
     for (const double size : sizes) {
         const Extended d = Extended(size) - state.MeanSize;
@@ -120,6 +120,10 @@ BatchFigures FiguresOf(const CalcState& state) {
         f.SquaredDeviations += d * d;
     }
     return f;
+}
+
+std::span<const double> SizesOf(const CalcState& state) {
+    return {state.Sizes.data() + 1, static_cast<std::size_t>(std::clamp(state.SampleSize, 0, MaxSizes))};
 }
 
 PointFigures FiguresAt(const Stage& s, const Point& p) {
