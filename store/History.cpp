@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "common/Utf8.h"
 #include "store/Location.h"
@@ -15,7 +17,15 @@ namespace {
 
 // Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF) without NUL.
 bool IsCleanUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    // Sizes and most identifications are ASCII: eight bytes at a time while they are.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // A NUL byte or a byte from 0x80 on ends the fast path.
+        if ((word & 0x8080808080808080u) != 0 || ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0) break;
+    }
+    while (i < text.size()) {
         if (text[i] == '\0') return false;
         const Utf8Char c = FirstUtf8Char(text.data() + i, text.size() - i);
         if (c.Length <= 0) return false;
