@@ -304,6 +304,8 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
 
 }  // namespace
 
+void DrawCanvasShapes(QPainter& painter, const Canvas& canvas) { DrawCanvas(painter, canvas); }
+
 // The PDF writer's output: its many small writes gathered into large ones.
 class ReportPdf::SaveDevice final : public QIODevice {
 public:
@@ -388,6 +390,16 @@ bool ReportPdf::AddPage(const ReportPage& page, SaveError* error) {
     QPainter& painter = writer_->Painter;
     painter.save();
     DrawPage(painter, page, ++pages_);
+    painter.restore();
+    return true;
+}
+
+bool ReportPdf::AddDrawnPage(const std::function<void(QPainter&, int)>& draw, SaveError* error) {
+    if (!writer_) return Refuse("the report is not open", error);
+    if (pages_ > 0 && (!writer_->Pdf.newPage() || !writer_->Device.Flush())) return Fail(writer_->Device.File().Error(), error);
+    QPainter& painter = writer_->Painter;
+    painter.save();
+    draw(painter, ++pages_);
     painter.restore();
     return true;
 }

@@ -3,12 +3,15 @@
 // by page, so that a report of thousands of batches never holds more than
 // the page being drawn.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/SaveFile.h"
+
+class QPainter;
 
 namespace brv {
 
@@ -37,6 +40,10 @@ inline constexpr int ReportChartLeftPixels = 97, ReportChartTopPixels = 900;
 inline constexpr double ReportChartLeft = ReportChartLeftPixels * ReportChartPixel;  // 43.65 pt
 inline constexpr double ReportChartTop = ReportChartTopPixels * ReportChartPixel;    // 405 pt
 
+// Paints a canvas as filled rectangles, one path per colour (sharp at any
+// zoom), in canvas pixels from the painter's origin.
+void DrawCanvasShapes(QPainter& painter, const Canvas& canvas);
+
 class ReportPdf {
 public:
     ReportPdf();
@@ -54,6 +61,9 @@ public:
     bool Open(const std::string& path, SaveError* error = nullptr, SaveOptions options = {});
     // Draws the page; the page before it is written now.
     bool AddPage(const ReportPage& page, SaveError* error = nullptr);
+    // The same for a page of another kind: `draw` paints it in points from
+    // the A4 page's top-left corner and is given the page's number.
+    bool AddDrawnPage(const std::function<void(QPainter&, int)>& draw, SaveError* error = nullptr);
     // Writes the last page and puts the report in place.
     bool Finish(SaveError* error = nullptr);
     // Drops the report: an existing file stays as it was, nothing new is left.

@@ -17,6 +17,13 @@ struct Options {
     std::optional<std::string> PdfFile;
     files::ColumnOptions Column;
     bool Quiet = false;  // no progress line
+
+    // --control-charts: per series of batches instead of per batch.
+    bool ControlCharts = false;
+    // --history: an SQLite file or a PostgreSQL URI. With input files the
+    // batches done are added to it; without, its batches are the input.
+    std::optional<std::string> History;
+    std::string Station;  // --station; empty: the host name
 };
 
 enum class ParseResult { Run, Help, Usage };

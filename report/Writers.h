@@ -14,7 +14,7 @@
 
 namespace brv::report {
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, Rows };
 
 class OutputWriter {
 public:
@@ -53,5 +53,10 @@ std::size_t AppendValidUtf8(std::string& out, std::string_view text);
 // A JSON string literal of `text`, always valid UTF-8 (as AppendValidUtf8),
 // with quotes and control characters escaped.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// The same text rules for the series' outputs: text for a terminal (control
+// characters and bytes that are not UTF-8 as escapes) and a CSV text cell.
+void AppendVisibleText(std::string& out, std::string_view text);
+void AppendCsvCell(std::string& out, std::string_view text);
 
 }  // namespace brv::report

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "store/Location.h"
 #include "store/PostgresHistory.h"
@@ -15,6 +17,13 @@ namespace {
 // Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF) without NUL.
 bool IsCleanUtf8(std::string_view text) {
     std::size_t i = 0;
+    // Sizes and most identifications are ASCII: eight bytes at a time while they are.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // A NUL byte or a byte from 0x80 on ends the fast path.
+        if ((word & 0x8080808080808080u) != 0 || ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0) break;
+    }
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     while (i < text.size()) {
         const unsigned char lead = byte(i);

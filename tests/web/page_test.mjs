@@ -272,6 +272,25 @@ async function suite(browser) {
     await page.close();
   });
 
+  // The layout font's kern table is one subtable longer than its length field says; the
+  // engines' font sanitizers drop such a table, and the captions with it their kerning.
+  await test("captions keep the font's kerning", async () => {
+    const page = await browser.open(html, requests);
+    const [kerned, plain] = await page.$eval("#Label99", (e) => {
+      const caption = e.textContent;
+      e.textContent = "AVATWAYoТуГа";  // pairs the font kerns, by 4 px in all at 11 px
+      const width = () => { const r = document.createRange(); r.selectNodeContents(e); return r.getBoundingClientRect().width; };
+      const normal = width();
+      e.style.fontKerning = "none";
+      const none = width();
+      e.style.fontKerning = "";
+      e.textContent = caption;
+      return [normal, none];
+    });
+    assert.ok(plain - kerned >= 2, `kerned ${kerned} px, without kerning ${plain} px`);
+    await page.close();
+  });
+
   await test("the red field's tip and its accessible state", async () => {
     const page = await browser.open(html, requests);
     await run(page, [type(26, "id"), type(3, "20,1a"), calculate]);
@@ -448,6 +467,26 @@ async function suite(browser) {
       assert.equal(await again.evaluate(() => window.printed), 1, chord);
       await again.close();
     }
+  });
+
+  await test("the policy runs no script and applies no style but the page's own", async () => {
+    const page = await browser.open(html, requests);
+    const outcome = await page.evaluate(async () => {
+      const script = document.createElement("script");
+      script.textContent = "window.injected = true;";
+      document.head.appendChild(script);
+      const style = document.createElement("style");
+      style.textContent = "#Edit1 { background-color: rgb(1, 2, 3) !important; }";
+      document.head.appendChild(style);
+      await new Promise((r) => setTimeout(r, 100));
+      const refused = window.brvWatch.filter((m) => m.startsWith("policy refused"));
+      window.brvWatch.length = 0;  // refused as they must be: not faults of the page
+      return { ran: window.injected === true, styled: getComputedStyle(document.getElementById("Edit1")).backgroundColor === "rgb(1, 2, 3)", refused: refused.length };
+    });
+    assert.deepEqual(outcome, { ran: false, styled: false, refused: 2 });
+    // The engines' own reports of the same two refusals.
+    page.errors = page.errors.filter((e) => !/Content[- ]Security[- ]Policy|CSP/i.test(e));
+    await page.close();
   });
 
   await test("no request left the page, and no script error", async () => {
