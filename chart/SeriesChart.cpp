@@ -418,10 +418,22 @@ Plotted PlottedOf(const Series& series, bool means) {
 
 }  // namespace
 
+namespace {
+
+// A pixel offset; one that is not a number (from values at the ends of the
+// double range) is `fallback`.
+int Offset(Extended offset, int fallback) {
+    if (!IsFinite(offset)) return fallback;
+    constexpr double far = 1e9;  // far outside any chart, and clipped anyway
+    return RoundToPixel(offset < Extended(-far) ? Extended(-far) : offset > Extended(far) ? Extended(far) : offset);
+}
+
+}  // namespace
+
 int SeriesChart::RowOf(double value) const {
     if (!std::isfinite(value)) return PlotBottom;
     const Extended span = Extended(ValueAtTop) - ValueAtBottom;
-    return PlotTop + RoundToPixel((Extended(ValueAtTop) - value) * Extended(PlotBottom - PlotTop) / span);
+    return PlotTop + Offset((Extended(ValueAtTop) - value) * Extended(PlotBottom - PlotTop) / span, PlotBottom - PlotTop);
 }
 
 int SeriesChart::ColumnOf(std::size_t point) const {
@@ -434,7 +446,7 @@ int SeriesChart::ColumnOf(std::size_t point) const {
 
 int SeriesChart::ColumnOfSize(double size) const {
     const Extended span = Extended(ValueAtRight) - ValueAtLeft;
-    return PlotLeft + RoundToPixel((Extended(size) - ValueAtLeft) * Extended(PlotRight - PlotLeft) / span);
+    return PlotLeft + Offset((Extended(size) - ValueAtLeft) * Extended(PlotRight - PlotLeft) / span, 0);
 }
 
 SeriesChart DrawMeanChart(const Series& series, int width, int height, std::string_view separator) {
