@@ -1,10 +1,13 @@
 #include "MeasurementsFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 
+#include "common/VisibleText.h"
 #include "files/BatchReader.h"
 #include "form/FieldHints.h"
 #include "form/Utf8.h"
@@ -65,6 +68,22 @@ std::string Reason(int error) {
     }
 }
 
+// What a file that is not a regular one is, from its type bits. The window
+// reads regular files only: a FIFO would keep it waiting for a writer.
+std::string NotRegular(std::int64_t type) {
+    switch (type) {
+        case S_IFIFO:
+            return "це іменований канал, а не звичайний файл";
+        case S_IFCHR:
+        case S_IFBLK:
+            return "це пристрій, а не звичайний файл";
+        case S_IFSOCK:
+            return "це сокет, а не звичайний файл";
+        default:
+            return "це не звичайний файл";
+    }
+}
+
 // What the reader says about the batch's file, without the place.
 std::string Said(const Notice& n) {
     switch (n.Kind) {
@@ -94,6 +113,8 @@ std::string Said(const Notice& n) {
             return "звідси ще " + Counted(n.Value, "байт не вдалося", "байти не вдалося", "байтів не вдалося") + " прочитати як текст";
         case Code::Unreadable:
         case Code::ColumnNeedsLimits:
+        case Code::NotRegularFile:
+        case Code::NotBatches:
         case Code::NotANumber:
         case Code::FieldEmpty:
         case Code::NotAccepted:
@@ -126,9 +147,10 @@ std::string LowerFirst(std::string hint) {
     return ToUtf8(text);
 }
 
-// "D3 «20,1a»: символ 5 («a») — не число"
+// "D3 «20,1a»: символ 5 («a») — не число"; a NUL byte or an escape in the
+// text is shown as \x00 or \x1b, so that the message goes on past it.
 std::string NotANumber(const std::string& name, std::string_view text, int position) {
-    return name + " «" + std::string(text) + "»: " + LowerFirst(NumberHint(FromUtf8(text), position));
+    return name + " «" + Visible(text) + "»: " + LowerFirst(NumberHint(FromUtf8(text), position));
 }
 
 // The batch's texts into the fields, or why a number cell is not a number.
@@ -170,15 +192,20 @@ std::variant<Measurements, std::string> ReadMeasurements(const std::string& path
     const std::string file(fileName);
     files::BatchReader reader;
     const auto unreadable = [&] {
-        return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
+        const Notice& error = reader.error();
+        return "Не вдалося прочитати файл «" + file +
+               "»: " + (error.Kind == Code::NotRegularFile ? NotRegular(error.Value) : Reason(static_cast<int>(error.Value))) + ".";
     };
     const auto said = [&](const Notice& n) { return Where(file, n.Line, n.Cell) + ": " + Said(n) + "."; };
     const std::string unchanged = " Файл не відкрито, щоб не змінити його текст.";
-    if (!reader.Open(path, {})) {
+    if (!reader.Open(path, {}, files::Accept::RegularFile)) {
         if (reader.failure() == files::Failure::Usage)
             return "Файл «" + file +
                    "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен рядок "
                    "«ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
+        if (reader.failure() == files::Failure::NotBatches)
+            return Where(file, reader.error().Line, 0) + ": «" + reader.error().Text +
+                   "» — слова без чисел; це не вимірювання. Потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
         return unreadable();
     }
     // The one batch is taken whole or not at all: a text that had to be

@@ -84,6 +84,10 @@ inline void CheckPair(Tally& tally, ExtendedBits a, ExtendedBits b) {
     };
     Expect(tally, {-1, comparisons(na, nb)}, {-1, comparisons(sa, sb)}, "compare", both);
 
+    // a * 2^k landing near b's exponent, which the shaped operands put at the
+    // ends of the range, where the scaling rounds into subnormals or overflows.
+    const int k = (b.SignExponent & 0x7FFF) - (a.SignExponent & 0x7FFF) + static_cast<int>(b.Significand & 0x7F) - 64;
+    Expect(tally, OfValue(ScaleB(na, k)), OfValue(ScaleB(sa, k)), "scaleB", one + ", " + std::to_string(k));
     Expect(tally, OfValue(Sqrt(na)), OfValue(Sqrt(sa)), "sqrt", one);
     Expect(tally, OfValue(Rint(na)), OfValue(Rint(sa)), "rint", one);
     Expect(tally, OfValue(-na), OfValue(-sa), "negate", one);

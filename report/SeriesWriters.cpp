@@ -256,6 +256,7 @@ void WriteSeries(Format format, SeriesRun& run, std::string_view separator, std:
         case Format::Csv:
             return WriteCsv(run, separator, out, flushIfFull);
         case Format::Text:
+        case Format::Rows:  // refused with --control-charts by the options
             return WriteText(run, separator, out, flushIfFull);
     }
 }

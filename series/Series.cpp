@@ -1,7 +1,6 @@
 #include "Series.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +20,8 @@ double Keep(Extended value) {
     return std::isinf(kept) ? NaN : kept;
 }
 
-std::uint64_t KeyBits(double limit) { return std::bit_cast<std::uint64_t>(limit == 0 ? 0.0 : limit); }  // -0 is 0
+// -0 is 0. (std::bit_cast is not in every library the core is built with.)
+std::uint64_t KeyBits(double limit) { return __builtin_bit_cast(std::uint64_t, limit == 0 ? 0.0 : limit); }
 
 void SetUndefined(Stage& s) {
     s.Cp = s.CpLow = s.CpHigh = s.Cpk = s.CpkLow = s.CpkHigh = NaN;

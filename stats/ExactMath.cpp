@@ -11,11 +11,10 @@ using namespace extended_literals;
 
 // Constants rounded once from their decimals (tests/tools/exact_math_constants.py
 // writes them, with the tables of Erfc below).
-constexpr Extended Ln2Hi = 0.693147180559947173606_x;               // ln 2 to 48 bits
+constexpr Extended Ln2Hi = 0.693147180559947173606_x;               // ln 2 rounded at 2^-47: k Ln2Hi is exact for |k| < 2^17
 constexpr Extended Ln2Lo = -1.86418867372430312257e-15_x;           // ln 2 - Ln2Hi
 constexpr Extended InvLn2 = 1.44269504088896340736_x;               // 1 / ln 2
 constexpr Extended Pi = 3.14159265358979323846_x;                   // pi
-constexpr Extended SixOverPi = 1.90985931710274402923_x;            // 6 / pi
 constexpr Extended TwoOverSqrtPi = 1.12837916709551257390_x;        // 2 / sqrt(pi)
 constexpr Extended TwoOverSqrtPiLo = 4.82089811202682260947e-20_x;  // 2 / sqrt(pi) - TwoOverSqrtPi
 constexpr Extended InvSqrtPi = 0.564189583547756286948_x;           // 1 / sqrt(pi)
@@ -73,7 +72,8 @@ constexpr Extended ExpCoefficients[] = {
     InverseFactorial(12), InverseFactorial(13), InverseFactorial(14), InverseFactorial(15),
 };
 
-// e^(x + tail), |tail| far below |x| (or below 2^-64).
+// e^(x + tail) for |tail| <= 2^-30 |x|: x + tail carries more than the
+// format's precision, as x^2 split into two parts does.
 //
 // x = k ln 2 + r with |r| <= ln(2)/2: k ln 2 in two parts, the first short
 // enough that k times it and x minus that are exact (Cody and Waite), so r

@@ -1,10 +1,12 @@
 #include "ShapiroWilk.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "common/Extended.h"
@@ -30,7 +32,7 @@ Extended Polynomial(std::initializer_list<Extended> c, Extended x) {
 // a minus sign and the largest with a plus sign: a[0] belongs to x(1) and
 // x(n). Normalised so that the sum of squares over all n is 1; the middle
 // value of an odd sample has coefficient 0.
-std::vector<Extended> Coefficients(std::size_t n) {
+std::vector<Extended> ComputeCoefficients(std::size_t n) {
     const std::size_t half = n / 2;
     std::vector<Extended> a(half);
     if (n == 3) {
@@ -63,6 +65,22 @@ std::vector<Extended> Coefficients(std::size_t n) {
     const Extended scale = Sqrt(rest / restOfA);
     for (std::size_t i = first; i < half; ++i) a[i] = m[i] / scale;
     return a;
+}
+
+// The coefficients depend on n alone: those of the sample sizes met in
+// practice are computed once and kept (a quarter of a batch's figures
+// otherwise goes into their normal scores).
+constexpr std::size_t KeptSizes = 64;
+
+const std::vector<Extended>& Coefficients(std::size_t n, std::vector<Extended>& scratch) {
+    if (n >= KeptSizes) {
+        scratch = ComputeCoefficients(n);
+        return scratch;
+    }
+    static std::array<std::once_flag, KeptSizes> computed;
+    static std::array<std::vector<Extended>, KeptSizes> kept;
+    std::call_once(computed[n], [n] { kept[n] = ComputeCoefficients(n); });
+    return kept[n];
 }
 
 // Royston's p-value of W for a sample of n; 1 - W is passed on its own so
@@ -110,7 +128,8 @@ ShapiroWilkResult ShapiroWilk(std::span<const double> sample) {
 
     // W is the squared correlation of the ordered sample with the
     // coefficients; since these sum to 0, no centring is needed here.
-    const std::vector<Extended> a = Coefficients(n);
+    std::vector<Extended> scratch;
+    const std::vector<Extended>& a = Coefficients(n, scratch);
     Extended product = 0, aSquares = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         product += a[i] * (Extended(x[n - 1 - i]) - x[i]);

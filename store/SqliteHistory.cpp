@@ -338,7 +338,13 @@ bool SqliteHistory::Prepare(Error& error) {
     // Write-ahead logging: readers never wait for a writer, and a writer
     // killed at any moment leaves the last committed state. Full sync: a
     // committed file survives a power failure too (one sync per file added).
+    // Pages of 16 KiB for a new file (it keeps them): the unique key is long, and larger pages keep its index shallow.
+    if (found == Found::Empty && !Exec("PRAGMA page_size = 16384", error)) return false;
     if (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = FULL", error)) return false;
+    // A file's batches touch pages all over the unique key's index: a page
+    // cache of 64 MiB (taken only as used) keeps them in memory, for the
+    // history and for the temporary table alike.
+    if (!Exec("PRAGMA cache_size = -65536", error) || !Exec("PRAGMA temp.cache_size = -65536", error)) return false;
     if (found == Found::Version && version == SchemaVersion) return true;
 
     // Create or bring up to date, once: the write lock first, then look again,

@@ -53,8 +53,8 @@ def split_kern(kern):
     """The 'kern' table with each format 0 subtable cut into subtables whose
     length fits the 16-bit length field (at most 10,920 pairs each). Open Sans
     has one subtable of 18,694 pairs, 112,178 bytes, whose length field says
-    46,642: Firefox's font sanitizer then drops the whole table and captions
-    lose their kerning. The pairs are sorted and each lands in exactly one
+    46,642: the font sanitizer of Chromium and Firefox then drops the whole
+    table (Chromium without a word) and captions lose their kerning. The pairs are sorted and each lands in exactly one
     subtable; the shaper adds the subtables' values, so every pair kerns as
     before."""
     version, count = struct.unpack_from(">HH", kern, 0)

@@ -54,7 +54,9 @@ CHART_SIZE = (1129, 505)
 AXIS_Y = 250
 TICK_X = [100, 191, 282, 373, 464, 554, 645, 736, 827, 918, 1009]
 
-POLL_TIMEOUT = 8.0
+# Waits guard against a hang only: on a loaded two-core machine a window may take many seconds to start.
+POLL_TIMEOUT = 60.0
+RUN_TIMEOUT = 120
 
 UKRAINIAN = "uk_UA.UTF-8"
 
@@ -244,7 +246,7 @@ class Session:
             proc = subprocess.Popen(
                 ["Xvfb", f":{number}", "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-            deadline = time.monotonic() + 10
+            deadline = time.monotonic() + POLL_TIMEOUT
             while time.monotonic() < deadline:
                 if proc.poll() is not None:
                     break  # another server took the number first
@@ -271,7 +273,7 @@ class Session:
             raise Failure("no session bus: run the flow inside dbus-run-session")
         self.bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self._env(),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + POLL_TIMEOUT
         # Asked without activating it: the session bus would start a launcher of its own.
         ask = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"]
@@ -296,7 +298,7 @@ class Session:
         args = [a.replace("{display}", self.display) for a in self.args]
         self.app = subprocess.Popen(self.wrap + [self.brv] + args, env=env, stdout=subprocess.DEVNULL,
                                     stderr=self.app_log, preexec_fn=_die_with_parent)
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + POLL_TIMEOUT
         while time.monotonic() < deadline:
             if self.app.poll() is not None:
                 raise Failure(f"brv ended at start (code {self.app.returncode}): {self.app_output()}")
@@ -323,7 +325,7 @@ class Session:
 
     def run(self, *args, check=True):
         res = subprocess.run(list(args), env=self._env(), stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, timeout=20)
+                             stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
         if check and res.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {res.stderr.decode(errors='replace')}")
         return res.stdout.decode(errors="replace")
@@ -348,7 +350,7 @@ class Session:
 
     def shot(self):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self._env(),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20, check=True).stdout
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT, check=True).stdout
         w, h, data = parse_ppm(blob)
         return Shot(w, h, data, self.origin or (0, 0))
 
@@ -357,7 +359,7 @@ class Session:
         if window_only:
             x, y = self.origin
             args += ["-crop", f"{WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}+{x}+{y}", "+repage"]
-        subprocess.run(args + [path], env=self._env(), check=True, timeout=20)
+        subprocess.run(args + [path], env=self._env(), check=True, timeout=RUN_TIMEOUT)
 
     def wait_for(self, predicate, what, timeout=POLL_TIMEOUT):
         deadline = time.monotonic() + timeout
@@ -895,13 +897,13 @@ def window_difference(a, b):
 
 def window_pictures(session, reference=None):
     """The start window and the window after one calculation with the defaults. With a reference,
-    each picture is taken once it matches, within a short time (a text cursor may blink)."""
+    each picture is taken once it matches (a text cursor may blink, a loaded machine paint late)."""
     def settled(what, index):
         if reference is None:
             time.sleep(0.5)
             return session.shot().window_rows()
         rows = None
-        deadline = time.monotonic() + 3
+        deadline = time.monotonic() + POLL_TIMEOUT
         while time.monotonic() < deadline:
             rows = session.shot().window_rows()
             if rows == reference[index]:
@@ -962,7 +964,7 @@ def flow_qt_arguments(brv):
     env["XDG_RUNTIME_DIR"] = runtime_dir
     try:
         # Without a display and without arguments the program says so: the text looked for below.
-        refused = subprocess.run([brv], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=20)
+        refused = subprocess.run([brv], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
         said = refused.stderr.decode(errors="replace")
         check(refused.returncode != 0 and "no display" in said,
               f"without a display brv should refuse to start, but gave code {refused.returncode}: {said}")
@@ -1048,8 +1050,36 @@ def flow_bad_file_argument(brv):
         shutil.rmtree(directory, ignore_errors=True)
 
 
+def flow_fifo_argument(brv):
+    """A FIFO on the command line would block the window in open() until a writer came: it is
+    refused at once with the window's message."""
+    directory = tempfile.mkdtemp(prefix="brv-e2e-files-")
+    path = os.path.join(directory, "gauge.fifo")
+    os.mkfifo(path)
+    try:
+        with Session(brv, accessible=True, args=[path]) as session:
+            session.name = "fifo-argument"
+            deadline = time.monotonic() + POLL_TIMEOUT
+            while not any(w["name"] == ERROR_BOX_TITLE for w in session.windows()):
+                if time.monotonic() > deadline:
+                    raise Failure("no message about the FIFO appeared: the window waits for a writer")
+                time.sleep(0.05)
+            window = AccessibleWindow(session)
+            said = [node.description for node in (window.app.getChildAtIndex(i) for i in range(window.app.childCount))
+                    if node is not None and node.description]
+            check("Не вдалося прочитати файл «gauge.fifo»: це іменований канал, а не звичайний файл." in said,
+                  f"the message says the file is a FIFO: {said}")
+    finally:
+        # Should the program still wait in open(), a writer lets it go before it is stopped.
+        try:
+            os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:
+            pass
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 # Flows that start the program themselves but read it over the accessibility bus.
-BUS_FLOWS = {"file_argument", "bad_file_argument"}
+BUS_FLOWS = {"file_argument", "bad_file_argument", "fifo_argument"}
 
 # name: (flow, options of its session), or (flow, None) for a flow that starts
 # the program itself and takes its path.
@@ -1063,6 +1093,7 @@ FLOWS = {
     "qt_arguments": (flow_qt_arguments, None),
     "file_argument": (flow_file_argument, None),
     "bad_file_argument": (flow_bad_file_argument, None),
+    "fifo_argument": (flow_fifo_argument, None),
 }
 
 

@@ -31,7 +31,7 @@ def wait_until(predicate, what, timeout=e2e.POLL_TIMEOUT):
 def png_pixels(path):
     """(width, height, RGB bytes) of a PNG, decoded by ImageMagick."""
     blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=20, check=True).stdout
+                          stderr=subprocess.PIPE, timeout=e2e.RUN_TIMEOUT, check=True).stdout
     return e2e.parse_ppm(blob)
 
 

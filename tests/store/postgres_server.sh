@@ -59,7 +59,7 @@ case "$action" in
       echo "local all all trust"
     } | as_server tee "$dir/data/pg_hba.conf" >/dev/null
     fsync=${BRV_POSTGRES_FSYNC:-off}
-    if ! as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
+    if ! as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 600 start \
       -o "-k $dir -c listen_addresses='' -c fsync=$fsync -c max_connections=40" >/dev/null; then
       cat "$dir/server.log" >&2
       exit 1

@@ -244,6 +244,80 @@ def _sin_cos(y, prec):
         return s, c
 
 
+# --- Shapiro-Wilk with Royston's approximations, in exact arithmetic --------
+
+def _poly(coefficients, x):
+    total = Fraction(0)
+    for c in reversed(coefficients):
+        total = total * x + Fraction(Decimal(c))
+    return total
+
+
+def _sqrt(v):
+    with localcontext() as ctx:
+        ctx.prec = DIGITS + 10
+        return Fraction(to_decimal(v, ctx.prec).sqrt())
+
+
+_COEFFICIENTS = {}
+
+
+def _shapiro_wilk_coefficients(n):
+    if n in _COEFFICIENTS:
+        return _COEFFICIENTS[n]
+    half = n // 2
+    if n == 3:
+        a = [_sqrt(Fraction(1, 2))]
+    else:
+        m = [-normal_quantile((i + 1 - Fraction(3, 8)) / (n + Fraction(1, 4))) for i in range(half)]
+        sum_squares = 2 * sum(v * v for v in m)
+        norm = _sqrt(sum_squares)
+        u = 1 / _sqrt(n)
+        a = [Fraction(0)] * half
+        a[0] = m[0] / norm + _poly(["0", "0.221157", "-0.147981", "-2.071190", "4.434685", "-2.706056"], u)
+        rest, rest_of_a, first = sum_squares - 2 * m[0] ** 2, 1 - 2 * a[0] ** 2, 1
+        if n > 5:
+            a[1] = m[1] / norm + _poly(["0", "0.042981", "-0.293762", "-1.752461", "5.682633", "-3.582633"], u)
+            rest, rest_of_a, first = rest - 2 * m[1] ** 2, rest_of_a - 2 * a[1] ** 2, 2
+        scale = _sqrt(rest / rest_of_a)
+        for i in range(first, half):
+            a[i] = m[i] / scale
+    _COEFFICIENTS[n] = a
+    return a
+
+
+def shapiro_wilk(sample):
+    """(W, p) of Royston's algorithm (1992, 1995) for a sample of doubles,
+    every step exact or to 60 digits: the normal scores by the quantile
+    above rather than an approximation of it."""
+    x = sorted(Fraction(v) for v in sample)
+    n = len(x)
+    mean = sum(x) / n
+    squares = sum((v - mean) ** 2 for v in x)
+    a = _shapiro_wilk_coefficients(n)
+    product = sum(a[i] * (x[n - 1 - i] - x[i]) for i in range(len(a)))
+    a_squares = 2 * sum(v * v for v in a)
+    one_minus_w = 1 - product * product / (a_squares * squares)
+    w = 1 - one_minus_w
+    if n == 3:
+        with localcontext() as ctx:
+            ctx.prec = DIGITS + 10
+            p = 1 - 6 / PI * to_decimal(asin(_sqrt(one_minus_w)), ctx.prec)
+        return w, min(max(Fraction(p), Fraction(0)), Fraction(1))
+    y = log(one_minus_w)
+    if n <= 11:
+        gamma = _poly(["-2.273", "0.459"], n)
+        if y >= gamma:
+            return w, Fraction(0)
+        m = _poly(["0.5440", "-0.39978", "0.025054", "-0.0006714"], n)
+        sd = exp(_poly(["1.3822", "-0.77857", "0.062767", "-0.0020322"], n))
+        return w, normal_upper_tail((-log(gamma - y) - m) / sd)
+    u = log(n)
+    m = _poly(["-1.5861", "-0.31082", "-0.083751", "0.0038915"], u)
+    sd = exp(_poly(["-0.4803", "-0.082676", "0.0030302"], u))
+    return w, normal_upper_tail((y - m) / sd)
+
+
 FUNCTIONS = {
     "exp": exp,
     "log": log,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -120,6 +122,71 @@ TEST_P(BatchFigures, MatchTheHandComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Capability, BatchFigures, ::testing::ValuesIn(kBatchCases), CaseName());
+
+// Every figure is the exact value for the batch's mean and S rounded once to
+// a double, on every target alike (the x87, the software type, ARM64 and
+// WebAssembly run this table): the exact values in 60 digits by
+// tests/tools/exact_reference.py, Shapiro-Wilk as Royston's algorithm with
+// exact normal scores (shapiro_wilk there). Pp, Ppk, the interval, the two
+// shares, W and p.
+struct ExactFiguresCase {
+    const char* Name;
+    const std::vector<double>* Sizes;
+    double Lower, Upper;
+    double Figures[8];
+};
+
+const ExactFiguresCase kExactFiguresCases[] = {
+    {"Default25Sizes",
+     &kDefault25,
+     20.00,
+     20.70,
+     {0x1.24b0e00b50ce0p-1, 0x1.9b70971a25831p-2, 0x1.d431f8bba1fc3p-3, 0x1.266418eb3d040p-1, 0x1.abc67ddbc53bap-7, 0x1.d30d53218e783p-4,
+      0x1.e5fcd64dbff3ep-1, 0x1.ec6e2c3069ab4p-3}},
+    {"Default15Sizes",
+     &kDefault15,
+     20.00,
+     20.70,
+     {0x1.30e6a93d3d3bcp+0, 0x1.1c93045b4a360p+0, 0x1.5554ad853bbc4p-1, 0x1.8e7bb1f3f68ddp+0, 0x1.bf72aabd6fd27p-12, 0x1.21f314d804ef1p-14,
+      0x1.d1958db8b5b6ap-1, 0x1.0ef8889f30e2bp-3}},
+    {"TailsAt7_5SAnd10S",
+     &kExact15,
+     18.125,
+     22.5,
+     {0x1.7555555555555p+1, 0x1.4000000000000p+1, 0x1.8f0b356d0229fp+0, 0x1.b87a65497eeb0p+1, 0x1.1f68f3dbb818ap-45, 0x1.26c75e84fb10dp-77,
+      0x1.5f62e846bbecbp-1, 0x1.7560407eba855p-13}},
+    {"TailAt30S",
+     &kExact15,
+     12.5,
+     22.5,
+     {0x1.aaaaaaaaaaaabp+2, 0x1.aaaaaaaaaaaabp+1, 0x1.0b296e24f3288p+1, 0x1.2515f39831167p+2, 0x1.7795ad05ea397p-656, 0x1.26c75e84fb10dp-77,
+      0x1.5f62e846bbecbp-1, 0x1.7560407eba855p-13}},
+    {"PpkExactlyOne",
+     &kExact15,
+     19.25,
+     22.5,
+     {0x1.1555555555555p+1, 0x1.0000000000000p+0, 0x1.2f9d805d153b2p-1, 0x1.68313fd175627p+0, 0x1.61de1f985b5d7p-10, 0x1.26c75e84fb10dp-77,
+      0x1.5f62e846bbecbp-1, 0x1.7560407eba855p-13}},
+    {"PpkFourThirds",
+     &kExact15,
+     19.0,
+     22.5,
+     {0x1.2aaaaaaaaaaabp+1, 0x1.5555555555555p+0, 0x1.9f76faa92f7f4p-1, 0x1.daef2d5612eb1p+0, 0x1.09ad7954afff8p-15, 0x1.26c75e84fb10dp-77,
+      0x1.5f62e846bbecbp-1, 0x1.7560407eba855p-13}},
+};
+
+class ExactFigures : public ::testing::TestWithParam<ExactFiguresCase> {};
+
+TEST_P(ExactFigures, AreTheExactValuesRoundedOnce) {
+    const ExactFiguresCase& b = GetParam();
+    const Capability c = ComputeCapability(Batch(*b.Sizes, b.Lower, b.Upper));
+    const double figures[8] = {c.Pp, c.Ppk, c.PpkLow, c.PpkHigh, c.ShareBelow, c.ShareAbove, c.Normality.W, c.Normality.P};
+    const char* const names[8] = {"Pp", "Ppk", "PpkLow", "PpkHigh", "ShareBelow", "ShareAbove", "W", "P"};
+    // Compared as bits: EXPECT_EQ on doubles would let -0 pass for +0.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(__builtin_bit_cast(std::uint64_t, figures[i]), __builtin_bit_cast(std::uint64_t, b.Figures[i])) << names[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Capability, ExactFigures, ::testing::ValuesIn(kExactFiguresCases), CaseName());
 
 // The exact batch puts its tails at exact multiples of S, so the shares
 // can be held to a few units in the last place: 1 - Phi computed in double

@@ -31,7 +31,7 @@ constexpr ExtendedBits Largest{0x7FFE, ~std::uint64_t{0}}, SmallestNormal{0x0001
 constexpr ExtendedBits LargestSubnormal{0x0000, I - 1}, SmallestSubnormal{0x0000, 1};
 constexpr ExtendedBits OnePlusUlp{0x3FFF, I | 1}, HalfUlpOfOne{0x3FFF - 64, I};
 
-enum class Op { Add, Subtract, Multiply, Divide, Sqrt, Rint };
+enum class Op { Add, Subtract, Multiply, Divide, Sqrt, Rint, ScaleB };
 
 template <typename Real>
 Real Apply(Op op, Real a, Real b) {
@@ -48,6 +48,8 @@ Real Apply(Op op, Real a, Real b) {
             return Sqrt(a);
         case Op::Rint:
             return Rint(a);
+        case Op::ScaleB:  // by 2^b, b an integer
+            return ScaleB(a, static_cast<int>(ToInt64(b)));
     }
     return a;
 }
@@ -99,6 +101,19 @@ const KnownCase kKnownCases[] = {
     {"RintTwoAndAHalfToTwo", Op::Rint, {0x4000, I | I >> 2}, PlusZero, Two},
     {"RintThreeAndAHalfToFour", Op::Rint, {0x4000, I | I >> 1 | I >> 2}, PlusZero, {0x4001, I}},
     {"RintOfHalfUlpBelowTwoToThe64", Op::Rint, {0x3FFF + 62, ~std::uint64_t{0}}, PlusZero, {0x3FFF + 63, I}},
+    {"ScaleByThirtyTwo", Op::ScaleB, One, SoftExtended(5).Bits(), {0x4004, I}},
+    {"ScaleToTheSmallestSubnormal", Op::ScaleB, One, SoftExtended(-16445).Bits(), SmallestSubnormal},
+    {"ScaleToHalfTheSmallestSubnormalTiesToZero", Op::ScaleB, One, SoftExtended(-16446).Bits(), PlusZero},
+    {"ScaleJustAboveHalfTheSmallestSubnormalRoundsUp", Op::ScaleB, OnePlusUlp, SoftExtended(-16446).Bits(), SmallestSubnormal},
+    {"ScaleIntoTheSubnormalsTiesToEven", Op::ScaleB, {0x0001, I | 1}, SoftExtended(-1).Bits(), {0x0000, I >> 1}},
+    {"ScaleIntoTheSubnormalsTieFromOddGoesUp", Op::ScaleB, {0x0001, I | 3}, SoftExtended(-1).Bits(), {0x0000, (I >> 1) + 2}},
+    {"ScaleASubnormalBackToTheNormals", Op::ScaleB, LargestSubnormal, SoftExtended(1).Bits(), {0x0001, (I - 1) << 1}},
+    {"ScaleTheSmallestSubnormalToTheLargestPower", Op::ScaleB, SmallestSubnormal, SoftExtended(16445 + 16383).Bits(), {0x7FFE, I}},
+    {"ScaleOverflowsToInfinity", Op::ScaleB, Largest, SoftExtended(1).Bits(), Infinity},
+    {"ScaleFarBeyondTheRangeIsZero", Op::ScaleB, Largest, SoftExtended(-40000).Bits(), PlusZero},
+    {"ScaleKeepsMinusZero", Op::ScaleB, MinusZero, SoftExtended(100).Bits(), MinusZero},
+    {"ScaleKeepsInfinity", Op::ScaleB, Infinity, SoftExtended(-20000).Bits(), Infinity},
+    {"ScaleQuietensANaN", Op::ScaleB, {0x7FFF, I | 5}, SoftExtended(3).Bits(), {0x7FFF, 0xC000000000000005}},
 };
 INSTANTIATE_TEST_SUITE_P(Extended, KnownResult, ::testing::ValuesIn(kKnownCases), test::CaseName());
 

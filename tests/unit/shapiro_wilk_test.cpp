@@ -61,6 +61,40 @@ TEST_P(AgainstSciPy, GivesTheSameWAndP) {
 
 INSTANTIATE_TEST_SUITE_P(ShapiroWilk, AgainstSciPy, ::testing::ValuesIn(kReferenceCases), CaseName());
 
+// W and p on every target alike (the x87, the software type, ARM64 and
+// WebAssembly run this table) and each the exact value rounded once to a
+// double: Royston's algorithm with exact normal scores, in 60 digits
+// (shapiro_wilk in tests/tools/exact_reference.py). The samples reach the
+// exact p of n = 3, both branches of the p-value and both corrections of the
+// coefficients.
+TEST(ShapiroWilk, GivesTheExactValuesRoundedOnce) {
+    struct Row {
+        const char* Name;
+        std::vector<double> Sample;
+        double W, P;
+    };
+    const Row rows[] = {
+        {"ThreeValues", {3, 0, 1}, 0x1.edb6db6db6db7p-1, 0x1.461608554dd8fp-1},
+        {"FourValues", {0.5, 0.75, 2.0, 4.0}, 0x1.c7c984ba27661p-1, 0x1.894a4b7a04617p-2},
+        {"FiveSizes", {20.1, 20.3, 20.35, 20.4, 20.9}, 0x1.c167d4a98b347p-1, 0x1.32664af13987dp-2},
+        {"EightValues", {1.0, 1.5, 1.7, 2.2, 2.3, 2.4, 3.1, 4.8}, 0x1.cd2155ef852d1p-1, 0x1.2bded51669ca7p-2},
+        {"TwelveSizes",
+         {20.31, 20.35, 20.28, 20.40, 20.33, 20.36, 20.30, 20.38, 20.29, 20.34, 20.37, 20.52},
+         0x1.bbf769202432ap-1,
+         0x1.ec4282c42d605p-5},
+        {"OneFarOutlier",
+         {20.35, 20.36, 20.34, 20.35, 20.37, 20.33, 20.35, 20.36, 20.34, 20.35,
+          20.36, 20.34, 20.35, 20.37, 20.33, 20.35, 20.36, 20.34, 20.35, 21.35},
+         0x1.1cb996e8579e6p-2,
+         0x1.6d420ac77c112p-28},
+    };
+    for (const Row& row : rows) {
+        const ShapiroWilkResult r = ShapiroWilk(row.Sample);
+        EXPECT_EQ(r.W, row.W) << row.Name;
+        EXPECT_EQ(r.P, row.P) << row.Name;
+    }
+}
+
 // n = 3 has the coefficients -+1/sqrt(2), so W = (x3 - x1)^2 / (2 SS), and
 // the exact p = 6/pi (asin(sqrt(W)) - pi/3); W is never below 3/4.
 TEST(ShapiroWilk, ThreeValuesAreExact) {

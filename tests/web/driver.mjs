@@ -121,6 +121,7 @@ async function launchPuppeteer(name) {
     ? {
         executablePath: "/usr/bin/chromium",
         headless: true,
+        timeout: 300000,
         args: ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--font-render-hinting=none", `--user-data-dir=${profile}`],
       }
@@ -128,6 +129,7 @@ async function launchPuppeteer(name) {
         browser: "firefox",
         executablePath: "/usr/bin/firefox-esr",
         headless: true,
+        timeout: 300000,
         userDataDir: profile,
         extraPrefsFirefox: {
           // Downloads straight into the profile's folder, without asking.
@@ -167,8 +169,9 @@ async function launchPuppeteer(name) {
       page.page.on("pageerror", (e) => page.errors.push(String(e)));
       page.page.on("console", (m) => { if (m.type() === "error") page.errors.push(m.text()); });
       if (chromium) await page.page.emulateNetworkConditions({ offline: true, download: 0, upload: 0, latency: 0 });
-      await page.page.goto("file://" + file);
-      await page.page.waitForSelector("html[data-ready=true]", { timeout: 20000 })
+      // Time limits guard against a hang only: a loaded two-core machine may take minutes.
+      await page.page.goto("file://" + file, { timeout: 300000 });
+      await page.page.waitForSelector("html[data-ready=true]", { timeout: 300000 })
         .catch((e) => { throw new Error(`${e.message}; page errors: ${page.errors.join("; ")}`); });
       await page.ready(requests);
       return page;

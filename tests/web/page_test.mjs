@@ -178,7 +178,7 @@ async function copiedResults(page) {
 // Polls the page until the expression is true (a guard against a hang, not a timing).
 async function waitFor(page, fn, what = String(fn)) {
   for (let i = 0; !(await page.evaluate(fn)); ++i) {
-    if (i > 400) throw new Error(`waited 20 s for ${what}`);
+    if (i > 2400) throw new Error(`waited 2 min for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -186,7 +186,7 @@ async function waitFor(page, fn, what = String(fn)) {
 // The files downloaded into the browser's folder since it was emptied, once `done` holds for them.
 async function downloaded(browser, done) {
   let files = [];
-  for (let i = 0; i < 200 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
+  for (let i = 0; i < 2400 && !done(files = readdirSync(browser.downloads).filter((n) => !n.endsWith(".part"))); ++i)
     await new Promise((r) => setTimeout(r, 50));
   return files;
 }
@@ -269,6 +269,25 @@ async function suite(browser) {
       if (why) wrong.push(why);
     }
     assert.deepEqual(wrong, []);
+    await page.close();
+  });
+
+  // The layout font's kern table is one subtable longer than its length field says; the
+  // engines' font sanitizers drop such a table, and the captions with it their kerning.
+  await test("captions keep the font's kerning", async () => {
+    const page = await browser.open(html, requests);
+    const [kerned, plain] = await page.$eval("#Label99", (e) => {
+      const caption = e.textContent;
+      e.textContent = "AVATWAYoТуГа";  // pairs the font kerns, by 4 px in all at 11 px
+      const width = () => { const r = document.createRange(); r.selectNodeContents(e); return r.getBoundingClientRect().width; };
+      const normal = width();
+      e.style.fontKerning = "none";
+      const none = width();
+      e.style.fontKerning = "";
+      e.textContent = caption;
+      return [normal, none];
+    });
+    assert.ok(plain - kerned >= 2, `kerned ${kerned} px, without kerning ${plain} px`);
     await page.close();
   });
 
@@ -448,6 +467,26 @@ async function suite(browser) {
       assert.equal(await again.evaluate(() => window.printed), 1, chord);
       await again.close();
     }
+  });
+
+  await test("the policy runs no script and applies no style but the page's own", async () => {
+    const page = await browser.open(html, requests);
+    const outcome = await page.evaluate(async () => {
+      const script = document.createElement("script");
+      script.textContent = "window.injected = true;";
+      document.head.appendChild(script);
+      const style = document.createElement("style");
+      style.textContent = "#Edit1 { background-color: rgb(1, 2, 3) !important; }";
+      document.head.appendChild(style);
+      await new Promise((r) => setTimeout(r, 100));
+      const refused = window.brvWatch.filter((m) => m.startsWith("policy refused"));
+      window.brvWatch.length = 0;  // refused as they must be: not faults of the page
+      return { ran: window.injected === true, styled: getComputedStyle(document.getElementById("Edit1")).backgroundColor === "rgb(1, 2, 3)", refused: refused.length };
+    });
+    assert.deepEqual(outcome, { ran: false, styled: false, refused: 2 });
+    // The engines' own reports of the same two refusals.
+    page.errors = page.errors.filter((e) => !/Content[- ]Security[- ]Policy|CSP/i.test(e));
+    await page.close();
   });
 
   await test("no request left the page, and no script error", async () => {

@@ -72,7 +72,7 @@ export async function launchWebKit(Page) {
       await send("GET", "/status");
       break;
     } catch (e) {
-      if (i > 200) throw new Error(`WebKitWebDriver did not start: ${e.message}\n${driverLog}`);
+      if (i > 2400) throw new Error(`WebKitWebDriver did not start: ${e.message}\n${driverLog}`);
       await sleep(50);
     }
   }
@@ -80,7 +80,7 @@ export async function launchWebKit(Page) {
     capabilities: { alwaysMatch: { browserName: "MiniBrowser", "webkitgtk:browserOptions": { args: ["--automation"] } } },
   });
   const at = `/session/${session.sessionId}`;
-  await send("POST", `${at}/timeouts`, { script: 120000, pageLoad: 60000 });
+  await send("POST", `${at}/timeouts`, { script: 300000, pageLoad: 300000 });
   await send("POST", `${at}/window/rect`, { width: 1400, height: 760 }).catch(() => {});
   const version = session.capabilities.browserVersion;
 
@@ -143,7 +143,7 @@ export async function launchWebKit(Page) {
       const page = new WebKitPage();
       await send("POST", `${at}/url`, { url: "file://" + file });
       for (let i = 0; !(await page.run(`document.documentElement.dataset.ready === "true"`)); ++i) {
-        if (i > 400) throw new Error("the page did not get ready in WebKit");
+        if (i > 2400) throw new Error("the page did not get ready in WebKit");
         await sleep(50);
       }
       await page.ready(requests);
