@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     const std::string separator = point.isEmpty() ? std::string(".") : point.toStdString();
 
     // Pixels and the chart's controls only when a chart is written.
-    const bool drawing = options.PngDirectory || options.PdfFile;
+    // Series draw charts of their own: a batch's chart only for its report page.
+    const bool drawing = (options.PngDirectory && !options.ControlCharts) || options.PdfFile;
     Canvas image = drawing ? Canvas(ChartImageWidth, ChartImageHeight) : Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight);
     std::unique_ptr<ChartView> chart = drawing ? std::make_unique<ChartView>(ChartView::Widths::Measured) : nullptr;
     CaptionRecorder view(chart.get(), ChartImageLeft, ZoneCaptionWidths());
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<OutputWriter> writer = MakeWriter(options.OutputFormat, separator);
     // --control-charts: the batches go into their series, written at the end.
     const std::unique_ptr<SeriesRun> seriesRun =
-        options.ControlCharts ? std::make_unique<SeriesRun>(options.OutputFormat, reporting, drawing) : nullptr;
+        options.ControlCharts ? std::make_unique<SeriesRun>(options.OutputFormat, reporting, options.PngDirectory || reporting) : nullptr;
     if (!seriesRun) writer->Begin(out.Buffer());
     // Every input is read once, as it comes: the progress knows a file's
     // length only when the file system tells it (a regular file).
