@@ -5,7 +5,7 @@ _brv_report() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
         --format)
-            mapfile -t COMPREPLY < <(compgen -W 'text json csv' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'text json csv rows' -- "$cur")
             return ;;
         --png)
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
@@ -13,12 +13,16 @@ _brv_report() {
         --pdf)
             mapfile -t COMPREPLY < <(compgen -f -X '!*.pdf' -- "$cur"; compgen -d -- "$cur")
             return ;;
-        --dmin | --dmax | --id)
+        --history)
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            compopt -o filenames 2>/dev/null
+            return ;;
+        --dmin | --dmax | --id | --station)
             COMPREPLY=()
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--format --png --pdf --control-charts --dmin --dmax --id --quiet -q --help -h --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--format --png --pdf --control-charts --dmin --dmax --id --history --station --quiet -q --help -h --version' -- "$cur")
         return
     fi
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")

@@ -20,6 +20,10 @@ struct Options {
 
     // --control-charts: per series of batches instead of per batch.
     bool ControlCharts = false;
+    // --history: an SQLite file or a PostgreSQL URI. With input files the
+    // batches done are added to it; without, its batches are the input.
+    std::optional<std::string> History;
+    std::string Station;  // --station; empty: the host name
 };
 
 enum class ParseResult { Run, Help, Usage };

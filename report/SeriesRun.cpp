@@ -78,8 +78,7 @@ void SeriesRun::Add(const BatchInput& batch, const BatchOutcome& outcome) {
     }
     const std::uint64_t tag = store_.Append(record_);
     const CalcState& s = outcome.State;
-    set_.Add(s.LowerLimit, s.UpperLimit, batch.Stage, series::FiguresOf(s), tag,
-             std::span<const double>(s.Sizes.data() + 1, static_cast<std::size_t>(s.SampleSize)));
+    set_.Add(s.LowerLimit, s.UpperLimit, batch.Stage, series::FiguresOf(s), tag, series::SizesOf(s));
 }
 
 SeriesRun::Source SeriesRun::SourceOf(const series::Point& point) {

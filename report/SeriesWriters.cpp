@@ -207,22 +207,18 @@ void WriteText(SeriesRun& run, std::string_view separator, std::string& out, con
                 out.append("    ").append(row.Name).append(": ").append(row.Value).append("\n");
             if (s.Charts != ChartStatus::Defined)
                 out.append("    Контрольні межі і правила не визначені: ").append(series::ChartsMissing(s.Charts)).append("\n");
-            out.append("       №   рядок   n   середнє, мм     S, мм        z  правила    ідентифікація\n");
+            out.append("       №   рядок   n   середнє, мм     S, мм        z  правила   ідентифікація\n");
             for (std::size_t i = s.First; i < s.First + s.Count; ++i) {
-                const Point& p = series.Points[i];
-                const SeriesRun::Source source = run.SourceOf(p);
-                const PointFigures f = series::FiguresAt(s, p);
-                Column(out, DecimalText(i + 1), 8);
+                const series::PointRow row = series::RowOfPoint(series, i, separator);
+                const SeriesRun::Source source = run.SourceOf(series.Points[i]);
+                Column(out, row.Number, 8);
                 Column(out, DecimalText(source.Line), 8);
-                Column(out, DecimalText(static_cast<int>(p.N)), 4);
-                Column(out, FormatFixed(p.Mean, series::MeanDecimals, separator), 14);
-                Column(out, FormatFixed(p.S, series::MeanDecimals, separator), 10);
-                Column(out, std::isnan(f.Z) ? std::string("—") : FormatFixed(f.Z, series::ZDecimals, separator), 9);
-                out.append("  ");
-                const std::string rules = series::RuleNumbers(p.Rules, p.SOutside);
-                // "—" is one character of three bytes.
-                out.append(rules.empty() ? "—" : rules);
-                Column(out, "", rules.empty() ? 9 : rules.size() < 10 ? 10 - rules.size() : 1);
+                Column(out, row.N, 4);
+                Column(out, row.Mean, 14);
+                Column(out, row.S, 10);
+                Column(out, row.Z, row.Z == "—" ? 11 : 9);  // "—" is one character of three bytes
+                out.append("  ").append(row.Rules);
+                Column(out, "", row.Rules == "—" ? 9 : row.Rules.size() < 10 ? 10 - row.Rules.size() : 1);
                 AppendVisibleText(out, source.Identification);
                 out.append("\n");
                 flushIfFull();
@@ -260,6 +256,7 @@ void WriteSeries(Format format, SeriesRun& run, std::string_view separator, std:
         case Format::Csv:
             return WriteCsv(run, separator, out, flushIfFull);
         case Format::Text:
+        case Format::Rows:  // refused with --control-charts by the options
             return WriteText(run, separator, out, flushIfFull);
     }
 }

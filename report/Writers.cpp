@@ -8,6 +8,7 @@
 #include "common/VisibleText.h"
 #include "input/ReadInputs.h"
 #include "report/DecimalText.h"
+#include "report/RowsWriter.h"
 #include "stats/CapabilityText.h"
 #include "stats/FormatFixed.h"
 
@@ -76,7 +77,8 @@ public:
         AppendVisible(out, batch.Identification);
         out.append("\n  Джерело: ");
         AppendVisible(out, batch.File);
-        out.append(", рядок ").append(DecimalText(batch.Line)).append("\n");
+        if (batch.Line > 0) out.append(", рядок ").append(DecimalText(batch.Line));  // none for the window's batches
+        out.append("\n");
         out.append("  Розміри D1…D").append(DecimalText(batch.Sizes.size())).append(", мм:");
         for (const std::string& size : batch.Sizes) AppendVisible(out.append(" "), size);
         AppendVisible(out.append("\n  Dmin = "), batch.LowerLimit);
@@ -417,6 +419,8 @@ std::unique_ptr<OutputWriter> MakeWriter(Format format, std::string separator) {
             return std::make_unique<JsonWriter>();
         case Format::Csv:
             return std::make_unique<CsvWriter>(std::move(separator));
+        case Format::Rows:
+            return MakeRowsWriter();
         case Format::Text:
             break;
     }

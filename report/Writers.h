@@ -14,7 +14,7 @@
 
 namespace brv::report {
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, Rows };
 
 class OutputWriter {
 public:

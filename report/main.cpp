@@ -28,6 +28,7 @@
 #include "render/ReportPdf.h"
 #include "report/BatchRun.h"
 #include "report/DecimalText.h"
+#include "report/HistoryRun.h"
 #include "report/Messages.h"
 #include "report/Options.h"
 #include "report/OutputGuard.h"
@@ -37,6 +38,7 @@
 #include "report/Writers.h"
 #include "resources/Pictures.h"
 #include "stats/CapabilityText.h"
+#include "store/Location.h"
 
 namespace {
 
@@ -134,6 +136,8 @@ std::string OutputName(Format format) {
             return "JSON output";
         case Format::Csv:
             return "CSV output";
+        case Format::Rows:
+            return "rows output";
         case Format::Text:
             break;
     }
@@ -182,18 +186,35 @@ int main(int argc, char** argv) {
     const std::string separator = point.isEmpty() ? std::string(".") : point.toStdString();
 
     // Pixels and the chart's controls only when a chart is written.
-    const bool drawing = options.PngDirectory || options.PdfFile;
+    // Series draw charts of their own: a batch's chart only for its report page.
+    const bool drawing = (options.PngDirectory && !options.ControlCharts) || options.PdfFile;
     Canvas image = drawing ? Canvas(ChartImageWidth, ChartImageHeight) : Canvas::WithoutPixels(ChartImageWidth, ChartImageHeight);
     std::unique_ptr<ChartView> chart = drawing ? std::make_unique<ChartView>(ChartView::Widths::Measured) : nullptr;
     CaptionRecorder view(chart.get(), ChartImageLeft, ZoneCaptionWidths());
     BatchRunner runner(image, view, separator);
+
+    // --history with input files: the batches done go into the history, a file
+    // at a time; without input files the history is what is read.
+    HistoryRecorder history;
+    if (options.History && !options.Files.empty()) {
+        std::string failure;
+        if (!history.Open(*options.History, options.Station, failure)) {
+            Complain(failure);
+            return BadUsage;
+        }
+    }
+    const std::vector<std::string> inputs = options.Files.empty() ? std::vector<std::string>{*options.History} : options.Files;
+    std::string historyNote;
 
     int status = AllDone;
     // No output may overwrite an input, nor share a standard stream with
     // another output. A report that goes to standard output has it to itself
     // unless --format asks for the text, JSON or CSV output there too.
     // An output that cannot be written is given up; the others go on.
-    const OutputGuard guard(options.Files);
+    // A history file is kept from being overwritten as an input is.
+    std::vector<std::string> guarded = options.Files;
+    if (options.History && !store::IsPostgresAddress(*options.History)) guarded.push_back(*options.History);
+    const OutputGuard guard(guarded);
     bool reportOnStandardOutput = false;
     if (options.PngDirectory) {
         std::error_code error;
@@ -234,23 +255,28 @@ int main(int argc, char** argv) {
     const std::unique_ptr<OutputWriter> writer = MakeWriter(options.OutputFormat, separator);
     // --control-charts: the batches go into their series, written at the end.
     const std::unique_ptr<SeriesRun> seriesRun =
-        options.ControlCharts ? std::make_unique<SeriesRun>(options.OutputFormat, reporting, drawing) : nullptr;
+        options.ControlCharts ? std::make_unique<SeriesRun>(options.OutputFormat, reporting, options.PngDirectory || reporting) : nullptr;
     if (!seriesRun) writer->Begin(out.Buffer());
     // Every input is read once, as it comes: the progress knows a file's
     // length only when the file system tells it (a regular file).
     std::FILE* terminal = !options.Quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
-    Progress progress(terminal, static_cast<int>(options.Files.size()));
+    Progress progress(terminal, static_cast<int>(inputs.size()));
     progressLine = &progress;
 
     int fileIndex = 0;
-    for (const std::string& path : options.Files) {
+    for (const std::string& path : inputs) {
         ++fileIndex;
-        files::BatchReader reader;
+        BatchSource reader(options.Files.empty() ? options.History : std::nullopt);
         if (!reader.Open(path, options.Column)) {
             out.Flush();
-            Complain(MessageLine(reader.error()));
+            Complain(reader.FailureLine());
             status = BadUsage;
             continue;
+        }
+        if (history.IsOpen() && !history.StartFile(path, historyNote)) {
+            out.Flush();
+            Complain(historyNote);
+            status = BadUsage;
         }
         progress.StartFile(fileIndex, reader.Size());
         const long numberBefore = number;
@@ -277,6 +303,11 @@ int main(int argc, char** argv) {
                 Complain(ProblemLine(batch, outcome));
                 status = std::max<int>(status, SomeRefused);
                 if (outcome.Result == BatchOutcome::Kind::Refused) continue;
+            }
+            if (outcome.Result == BatchOutcome::Kind::Done && history.IsOpen() && !history.Add(batch, historyNote)) {
+                out.Flush();
+                Complain(historyNote);
+                status = std::max<int>(status, SomeRefused);
             }
             if (seriesRun) {
                 if (outcome.Result == BatchOutcome::Kind::Done) seriesRun->Add(batch, outcome);
@@ -308,16 +339,23 @@ int main(int argc, char** argv) {
                 reporting = false;
             }
         }
-        if (reader.failure() == files::Failure::Unreadable) {
+        if (reader.Failed()) {
             out.Flush();
-            Complain(MessageLine(reader.error()));
+            Complain(reader.FailureLine());
             status = BadUsage;
         } else if (number == numberBefore) {
             // Nothing to compute is not a success: the file was likely not the one meant.
             out.Flush();
-            Complain(path + (reader.BytesRead() == 0 ? ": the file is empty; no batch was read"
-                                                     : ": no batch in the file, only a header, a title, comments or blank lines"));
+            Complain(path + (options.Files.empty()     ? ": the history holds no batch"
+                             : reader.BytesRead() == 0 ? ": the file is empty; no batch was read"
+                                                       : ": no batch in the file, only a header, a title, comments or blank lines"));
             status = std::max<int>(status, SomeRefused);
+        }
+        if (history.IsOpen()) {
+            const bool added = history.FinishFile(!reader.Failed(), historyNote);
+            out.Flush();
+            if (!historyNote.empty()) Complain(historyNote);
+            if (!added) status = BadUsage;
         }
     }
     progress.Finish();

@@ -1,7 +1,6 @@
 #include "Series.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +20,8 @@ double Keep(Extended value) {
     return std::isinf(kept) ? NaN : kept;
 }
 
-std::uint64_t KeyBits(double limit) { return std::bit_cast<std::uint64_t>(limit == 0 ? 0.0 : limit); }  // -0 is 0
+// -0 is 0. (std::bit_cast is not in every library the core is built with.)
+std::uint64_t KeyBits(double limit) { return __builtin_bit_cast(std::uint64_t, limit == 0 ? 0.0 : limit); }
 
 void SetUndefined(Stage& s) {
     s.Cp = s.CpLow = s.CpHigh = s.Cpk = s.CpkLow = s.CpkHigh = NaN;
@@ -60,6 +60,14 @@ void ComputeCapability(const Series& series, Stage& s) {
     s.Ppk = Keep(NearerLimitIndex(series, s.GrandMean, s.SigmaOverall));
     const Interval ppkRange = BissellInterval(s.Ppk, sizes, degrees);
     s.PpkLow = Keep(ppkRange.Low), s.PpkHigh = Keep(ppkRange.High);
+    // A spread negligible against the tolerance gives indices no double holds.
+    for (const double figure : {s.Pp, s.PpLow, s.PpHigh, s.Ppk, s.PpkLow, s.PpkHigh}) {
+        if (std::isnan(figure)) {
+            s.Capability = CapabilityStatus::OutOfRange;
+            SetUndefined(s);
+            return;
+        }
+    }
 }
 
 void FinishStage(Series& series, Stage& s) {
@@ -104,7 +112,7 @@ BatchFigures FiguresOf(const CalcState& state) {
     f.N = state.SampleSize;
     f.Mean = state.MeanSize;
     f.S = state.StdDev;
-    const std::span<const double> sizes(state.Sizes.data() + 1, static_cast<std::size_t>(std::clamp(state.SampleSize, 0, MaxSizes)));
+    const std::span<const double> sizes = SizesOf(state);
     f.ZeroSpread = SpreadIsZero(sizes, state.StdDev);
     for (const double size : sizes) {
         const Extended d = Extended(size) - state.MeanSize;
@@ -112,6 +120,10 @@ BatchFigures FiguresOf(const CalcState& state) {
         f.SquaredDeviations += d * d;
     }
     return f;
+}
+
+std::span<const double> SizesOf(const CalcState& state) {
+    return {state.Sizes.data() + 1, static_cast<std::size_t>(std::clamp(state.SampleSize, 0, MaxSizes))};
 }
 
 PointFigures FiguresAt(const Stage& s, const Point& p) {

@@ -16,6 +16,16 @@
 // What a series keeps of a batch is what its charts need (n, x̄, S, the
 // rules met) and a tag of the caller's by which it finds the rest (the
 // identification, file and line): 32 bytes a batch.
+//
+// A front-end with a list of batches (a file the window or the page opened)
+// runs each through the calculation and adds the done ones, tagged with
+// their place in the list:
+//     SeriesSet set;
+//     for each batch i whose calculation ran to its end, leaving `state`:
+//         set.Add(state.LowerLimit, state.UpperLimit, batch.Stage, FiguresOf(state), i, SizesOf(state));
+//     set.Finish();
+// then draws each series with chart/SeriesChart and lists its points
+// (RowOfPoint in series/SeriesText.h) beside the batch their tag names.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +52,8 @@ struct BatchFigures {
 
 // From Sizes[1..SampleSize], MeanSize and StdDev as the calculation left them.
 BatchFigures FiguresOf(const CalcState& state);
+// Sizes[1..SampleSize], for the histogram.
+std::span<const double> SizesOf(const CalcState& state);
 
 struct Point {
     double Mean = 0, S = 0;

@@ -24,6 +24,8 @@ std::string WhyNot(const Stage& s, bool within) {
     if (s.Capability == CapabilityStatus::LimitsNotOrdered) return text.append(" (Dmax не більший за Dmin)");
     if (within && s.Charts != ChartStatus::Defined) return text.append(" (").append(ChartsMissing(s.Charts)).append(")");
     if (s.Capability == CapabilityStatus::ZeroSpread) return text.append(" (розкид нульовий)");
+    if (s.Capability == CapabilityStatus::OutOfRange)
+        return text.append(" (поза межами чисел: розкид нехтовно малий порівняно з допуском)");
     return text;
 }
 
@@ -57,6 +59,20 @@ std::vector<TextRow> StageRows(const Series& series, const Stage& s, std::string
     add("Pp", "Pp, довірчий інтервал 95 %", s.Pp, s.PpLow, s.PpHigh, false);
     add("Ppk", "Ppk, довірчий інтервал 95 %", s.Ppk, s.PpkLow, s.PpkHigh, false);
     return rows;
+}
+
+PointRow RowOfPoint(const Series& series, std::size_t point, std::string_view separator) {
+    const Point& p = series.Points[point];
+    const PointFigures f = FiguresAt(StageOf(series, point), p);
+    PointRow row;
+    row.Number = Count(static_cast<long>(point + 1));
+    row.N = Count(p.N);
+    row.Mean = FormatFixed(p.Mean, MeanDecimals, separator);
+    row.S = FormatFixed(p.S, MeanDecimals, separator);
+    row.Z = std::isnan(f.Z) ? std::string("—") : FormatFixed(f.Z, ZDecimals, separator);
+    row.Rules = RuleNumbers(p.Rules, p.SOutside);
+    if (row.Rules.empty()) row.Rules = "—";
+    return row;
 }
 
 std::string RuleNumbers(std::uint8_t rules, bool sOutside) {

@@ -23,6 +23,14 @@ std::string StageName(std::string_view label);
 // figure is not defined, with the reason after it.
 std::vector<TextRow> StageRows(const Series& series, const Stage& stage, std::string_view separator);
 
+// A batch's row in a table of the series, as people read it: its number in
+// the series (from 1), n, mean, S, z ("—" without limits) and the rules met
+// ("—" for none). The identification is the caller's (by the point's tag).
+struct PointRow {
+    std::string Number, N, Mean, S, Z, Rules;
+};
+PointRow RowOfPoint(const Series& series, std::size_t point, std::string_view separator);
+
 // The rules met at a point as numbers, "1, 5" (the S chart's as "S"); empty when none.
 std::string RuleNumbers(std::uint8_t rules, bool sOutside);
 

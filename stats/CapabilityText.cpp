@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "stats/FormatFixed.h"
 
@@ -33,13 +36,67 @@ bool FitsFormatFixed(double value, int decimals) {
     return std::fabs(value) < bound;
 }
 
-// A figure of at least 1 in fixed notation, every integer digit exact: such
-// a double has at most 52 fraction bits, so 52 places are its exact
-// expansion, rounded here half away from zero.
+// The exact decimal expansion of a finite |value| of at least 1, "integer.fraction" with
+// `places` fraction digits (cut, not rounded), in integers: the double is a 53-bit integer
+// times a power of two, and at least 1 it has at most 52 fraction bits. (The C++ library's
+// to_chars with a precision is not in every library the core is built with.)
+std::string ExactExpansion(double value, int places) {
+    const double magnitude = std::fabs(value);
+    std::uint64_t bits;  // std::bit_cast is not in every library the core is built with either
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = biased - 1075;  // |value| = mantissa * 2^shift
+    std::string text;
+    std::uint64_t fraction = 0;
+    int fractionBits = 0;
+    if (shift >= 0) {
+        // The integer mantissa * 2^shift in base 10^9, least significant limb first.
+        std::vector<std::uint64_t> limbs{mantissa % 1'000'000'000, mantissa / 1'000'000'000 % 1'000'000'000,
+                                         mantissa / 1'000'000'000'000'000'000};
+        for (int left = shift; left > 0;) {
+            const int step = left < 32 ? left : 32;
+            std::uint64_t carry = 0;
+            for (std::uint64_t& limb : limbs) {
+                const std::uint64_t product = (limb << step) + carry;  // limb < 10^9 < 2^30: no overflow
+                limb = product % 1'000'000'000;
+                carry = product / 1'000'000'000;
+            }
+            while (carry > 0) {
+                limbs.push_back(carry % 1'000'000'000);
+                carry /= 1'000'000'000;
+            }
+            left -= step;
+        }
+        while (limbs.size() > 1 && limbs.back() == 0) limbs.pop_back();
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            char buffer[16];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, limbs[i]).ptr;
+            const std::string limb(buffer, end);
+            if (i + 1 < limbs.size()) text.append(9 - limb.size(), '0');
+            text += limb;
+        }
+    } else {
+        fractionBits = -shift;
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, mantissa >> fractionBits).ptr;
+        text.assign(buffer, end);
+        fraction = mantissa & ((std::uint64_t{1} << fractionBits) - 1);
+    }
+    text += '.';
+    for (int i = 0; i < places; ++i) {
+        fraction *= 10;  // below 10 * 2^52
+        text += static_cast<char>('0' + (fraction >> fractionBits));
+        fraction &= (std::uint64_t{1} << fractionBits) - 1;
+    }
+    return text;
+}
+
+// A figure of at least 1 in fixed notation, every integer digit exact,
+// rounded half away from zero on its exact expansion.
 std::string LargeFixed(double value, int decimals, std::string_view separator) {
-    char buffer[400];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 52).ptr;
-    const std::string_view exact(buffer, static_cast<std::size_t>(end - buffer));
+    const std::string expansion = ExactExpansion(value, decimals + 1);
+    const std::string_view exact(expansion);
     const std::size_t point = exact.find('.');
     std::string digits(exact.substr(0, point));
     digits.append(exact.substr(point + 1, static_cast<std::size_t>(decimals)));

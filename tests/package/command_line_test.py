@@ -132,7 +132,7 @@ def completions(script, words):
 # words typed after brv-report, what is offered
 COMPLETION_CASES = [
     (["--fo"], ["--format"]),
-    (["--format", ""], ["csv", "json", "text"]),
+    (["--format", ""], ["csv", "json", "rows", "text"]),
     (["--format", "j"], ["json"]),
     (["a.csv", "--q"], ["--quiet"]),
     (["--dmin", ""], []),

@@ -169,7 +169,8 @@ TEST(HistoryTexts, WhatTheStoreCannotKeepExactly) {
         NewBatch batch;
         std::string why;
     };
-    NewBatch semicolon = MakeBatch("a"), lineBreak = MakeBatch("a"), nul = MakeBatch(std::string("a\0b", 3)), latin1 = MakeBatch("\xE0"),
+    NewBatch semicolon = MakeBatch("a"), lineBreak = MakeBatch("a"), nul = MakeBatch(std::string("a\0b", 3)),
+             lateNul = MakeBatch(std::string("Shaft 20h9\0, batch 7, turned", 28)), lateByte = MakeBatch("Shaft 20\xFF, batch 7, turned"), latin1 = MakeBatch("\xE0"),
              noSizes = MakeBatch("a", {}), stage = MakeBatch("a", Sizes15, "\xC3"), file = MakeBatch("a", Sizes15, "", {"\xFF.csv", 1}),
              overlong = MakeBatch("\xC0\xAF"), surrogate = MakeBatch("\xED\xA0\x80");
     semicolon.Texts.Sizes[3] = "20;3";
@@ -179,6 +180,8 @@ TEST(HistoryTexts, WhatTheStoreCannotKeepExactly) {
         {"a size holding the separator", semicolon, "D4"},
         {"a size holding a line break", lineBreak, "D1"},
         {"NUL in the identification", nul, "identification"},
+        {"NUL in a long ASCII text", lateNul, "identification"},
+        {"a byte that is not UTF-8 in a long ASCII text", lateByte, "identification"},
         {"a byte that is not UTF-8", latin1, "identification"},
         {"an overlong form", overlong, "identification"},
         {"a surrogate", surrogate, "identification"},

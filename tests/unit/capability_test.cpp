@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "Fakes.h"
-#include "common/SoftExtended.h"
 #include "stats/CapabilityText.h"
 #include "stats/Statistics.h"
 
@@ -182,9 +182,8 @@ TEST_P(ExactFigures, AreTheExactValuesRoundedOnce) {
     const Capability c = ComputeCapability(Batch(*b.Sizes, b.Lower, b.Upper));
     const double figures[8] = {c.Pp, c.Ppk, c.PpkLow, c.PpkHigh, c.ShareBelow, c.ShareAbove, c.Normality.W, c.Normality.P};
     const char* const names[8] = {"Pp", "Ppk", "PpkLow", "PpkHigh", "ShareBelow", "ShareAbove", "W", "P"};
-    // Compared as bits: EXPECT_EQ on doubles would let -0 pass for +0. (Not
-    // std::bit_cast, which WebAssembly's standard library lacks.)
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(soft::BitCast<std::uint64_t>(figures[i]), soft::BitCast<std::uint64_t>(b.Figures[i])) << names[i];
+    // Compared as bits: EXPECT_EQ on doubles would let -0 pass for +0.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(__builtin_bit_cast(std::uint64_t, figures[i]), __builtin_bit_cast(std::uint64_t, b.Figures[i])) << names[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Capability, ExactFigures, ::testing::ValuesIn(kExactFiguresCases), CaseName());

@@ -105,11 +105,11 @@ int main(int argc, char** argv) {
         if (!a) continue;
         // A group box frames what it holds (a result and its formula, the limits); Qt gives it no role of its own.
         const QAccessible::Role r = a->role();
-        const char* role = w->objectName().startsWith("GroupBox")   ? "group"
-                           : r == QAccessible::EditableText         ? "textbox"
-                           : r == QAccessible::CheckBox             ? "checkbox"
-                           : r == QAccessible::Button               ? "button"
-                                                                    : "other";
+        const char* role = w->objectName().startsWith("GroupBox") ? "group"
+                           : r == QAccessible::EditableText       ? "textbox"
+                           : r == QAccessible::CheckBox           ? "checkbox"
+                           : r == QAccessible::Button             ? "button"
+                                                                  : "other";
         accessible.append(QJsonObject{{"name", w->objectName()}, {"role", role}, {"accessibleName", a->text(QAccessible::Name)}});
     }
     out["accessible"] = accessible;

@@ -27,8 +27,10 @@ for (const name of chosen) {
         const button = document.getElementById("BitBtn1");
         button.click();  // the first run takes every path once
         const runs = 200;
-        // Unmeasured runs first, so that an engine's optimizing compiler has taken the core.
-        for (let k = 0; k < runs; ++k) window.brvCore.ccall("brv_calculate_unshown", null, [], []);
+        // Unmeasured runs first, for 3 s, so that the engine's optimizing compiler has taken the
+        // core (WebKit's takes over only after a thousand runs or more), as the native benchmark
+        // measures a warm core too.
+        for (const until = performance.now() + 3000; performance.now() < until;) window.brvCore.ccall("brv_calculate_unshown", null, [], []);
         let start = performance.now();
         for (let k = 0; k < runs; ++k) window.brvCore.ccall("brv_calculate_unshown", null, [], []);
         const core = ((performance.now() - start) / runs) * 1e6;

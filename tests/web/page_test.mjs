@@ -469,6 +469,26 @@ async function suite(browser) {
     }
   });
 
+  await test("the policy runs no script and applies no style but the page's own", async () => {
+    const page = await browser.open(html, requests);
+    const outcome = await page.evaluate(async () => {
+      const script = document.createElement("script");
+      script.textContent = "window.injected = true;";
+      document.head.appendChild(script);
+      const style = document.createElement("style");
+      style.textContent = "#Edit1 { background-color: rgb(1, 2, 3) !important; }";
+      document.head.appendChild(style);
+      await new Promise((r) => setTimeout(r, 100));
+      const refused = window.brvWatch.filter((m) => m.startsWith("policy refused"));
+      window.brvWatch.length = 0;  // refused as they must be: not faults of the page
+      return { ran: window.injected === true, styled: getComputedStyle(document.getElementById("Edit1")).backgroundColor === "rgb(1, 2, 3)", refused: refused.length };
+    });
+    assert.deepEqual(outcome, { ran: false, styled: false, refused: 2 });
+    // The engines' own reports of the same two refusals.
+    page.errors = page.errors.filter((e) => !/Content[- ]Security[- ]Policy|CSP/i.test(e));
+    await page.close();
+  });
+
   await test("no request left the page, and no script error", async () => {
     assert.deepEqual(requests, []);
     assert.deepEqual(browser.errors, []);
