@@ -130,8 +130,10 @@ int PlaceBoxes(std::string_view box, int width, std::map<std::string_view, Place
 
 }  // namespace
 
+double CompactArrangement::ChartScale() const { return static_cast<double>(ChartWidth) / ChartImageWidth; }
+
 CompactArrangement ArrangeCompact(int width) {
-    CompactArrangement a{width, 0, {}, 1, 0, 0};
+    CompactArrangement a{width, 0, {}, 0, 0, ChartImageWidth};
     std::map<std::string_view, Placement> placed;
     // Everything not moved below keeps its window place in its parent: the
     // insides of the results' boxes and the chart's captions.
@@ -147,11 +149,10 @@ CompactArrangement ArrangeCompact(int width) {
             height = std::max(c.Height, TouchSize);
         } else if (name == "GroupBox3") {
             // The chart as wide as the box allows, its aspect kept.
-            const int innerWidth = boxWidth - 2 * BoxSide;
-            a.ChartScale = static_cast<double>(innerWidth) / ChartImageWidth;
-            a.ChartLeft = BoxSide - ChartImageLeft * a.ChartScale;
-            a.ChartTop = BoxTitle - ChartImageTop * a.ChartScale;
-            height = BoxTitle + static_cast<int>(ChartImageHeight * a.ChartScale + 0.5) + BoxBottom;
+            a.ChartLeft = BoxSide;
+            a.ChartTop = BoxTitle;
+            a.ChartWidth = boxWidth - 2 * BoxSide;
+            height = BoxTitle + (ChartImageHeight * a.ChartWidth + ChartImageWidth - 1) / ChartImageWidth + BoxBottom;
         } else {
             bool hasFields = false, hasBoxes = false;
             for (const Control& child : Controls) {

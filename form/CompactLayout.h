@@ -33,11 +33,11 @@ struct CompactArrangement {
     int Width, Height;  // the client area's
     // Every control of the layout table, in the table's order.
     std::vector<Placement> Controls;
-    // The chart (Image3 and the captions over it, in the window's coordinates
-    // of GroupBox3) drawn in GroupBox3 scaled by ChartScale about its origin,
-    // then moved by ChartLeft, ChartTop.
-    double ChartScale;
-    double ChartLeft, ChartTop;
+    // The chart image's place in GroupBox3 and its width, its aspect kept:
+    // the chart (Image3 and the captions over it, in the window's coordinates
+    // of GroupBox3) is drawn scaled by ChartScale() and moved to there.
+    int ChartLeft, ChartTop, ChartWidth;
+    double ChartScale() const;
 };
 
 // The arrangement for a client area `width` CSS pixels wide (at least NarrowestWidth is assumed).

@@ -117,8 +117,10 @@ TEST_P(CompactLayoutTest, SizesAreAGridInTheirOrder) {
 TEST_P(CompactLayoutTest, TheChartFillsItsBoxWithItsAspectKept) {
     const CompactArrangement a = ArrangeCompact(GetParam());
     const Placement& box = Placed(a).at("GroupBox3");
-    const double left = a.ChartLeft + ChartImageLeft * a.ChartScale, right = left + ChartImageWidth * a.ChartScale;
-    const double top = a.ChartTop + ChartImageTop * a.ChartScale, bottom = top + ChartImageHeight * a.ChartScale;
+    const double scale = a.ChartScale();
+    EXPECT_DOUBLE_EQ(scale * ChartImageWidth, a.ChartWidth);
+    const double left = a.ChartLeft, right = left + ChartImageWidth * scale;
+    const double top = a.ChartTop, bottom = top + ChartImageHeight * scale;
     EXPECT_GE(left, 1);
     EXPECT_LE(right, box.Width - 1);
     EXPECT_GE(right - left, box.Width - 24) << "as wide as the box allows";
