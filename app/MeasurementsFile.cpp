@@ -21,7 +21,9 @@ MeasurementTexts FromForm(const form::Measurements& texts) {
 }
 
 std::variant<MeasurementTexts, QString> ReadMeasurements(const QString& path) {
-    auto read = form::ReadMeasurements(QFile::encodeName(path).toStdString(), QFileInfo(path).fileName().toStdString());
+    // The reader takes "-" for standard input; the window means the file of that name.
+    const QString file = path == QStringLiteral("-") ? QStringLiteral("./-") : path;
+    auto read = form::ReadMeasurements(QFile::encodeName(file).toStdString(), QFileInfo(path).fileName().toStdString());
     if (const auto* why = std::get_if<std::string>(&read)) return QString::fromStdString(*why);
     return FromForm(std::get<form::Measurements>(read));
 }

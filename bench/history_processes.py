@@ -5,7 +5,7 @@ per-batch pass over the same generated file (numbers only, CSV):
   adding      100,000 batches into a new SQLite history and into a new
               PostgreSQL one, against the pass without a history;
   reading     1,000,000 batches stored in each history, read back through the
-              per-batch pass, against reading them from the file.
+              series pass (--control-charts), against reading them from the file.
 
     history_processes.py --build DIR --postgres HOST [--repetitions N]
 
@@ -66,7 +66,7 @@ def adding(report, data, postgres, repetitions):
 def reading(report, data, postgres, repetitions):
     rows = 1_000_000
     path = batch_file(data, rows)
-    print(f"== reading {rows:,} stored batches through the per-batch pass (median of {repetitions}, interleaved, wall time)",
+    print(f"== reading {rows:,} stored batches into the series pass (median of {repetitions}, interleaved, wall time)",
           flush=True)
     # The histories to read, filled once from the file (the SQLite one kept for later runs).
     sqlite_history = os.path.join(data, f"history-{rows}.sqlite")
@@ -79,15 +79,17 @@ def reading(report, data, postgres, repetitions):
     filling = run([report, "--quiet", "--format", "csv", "--history", postgres_history, path])
     line(f"adding {rows:,} batches to PostgreSQL, once", f"{filling.wall:.1f}", "s")
     runs = {"file": [], "sqlite": [], "postgres": []}
+    series = [report, "--quiet", "--control-charts", "--format", "csv"]
     for _ in range(repetitions):
-        runs["file"].append(run([report, "--quiet", "--format", "csv", path]))
-        runs["sqlite"].append(run([report, "--quiet", "--format", "csv", "--history", sqlite_history]))
-        runs["postgres"].append(run([report, "--quiet", "--format", "csv", "--history", postgres_history]))
+        runs["file"].append(run(series + [path]))
+        runs["sqlite"].append(run(series + ["--history", sqlite_history]))
+        runs["postgres"].append(run(series + ["--history", postgres_history]))
     seconds = {name: median(r, "wall") for name, r in runs.items()}
     line("from the file", f"{seconds['file']:.2f}", "s")
     line("from SQLite", f"{seconds['sqlite']:.2f}", "s")
     line("from PostgreSQL", f"{seconds['postgres']:.2f}", "s")
-    line("peak memory from PostgreSQL", f"{median(runs['postgres'], 'peak_kib'):,.0f}", "KiB")
+    for name in ("file", "sqlite", "postgres"):
+        line(f"peak memory, from {name}", f"{median(runs[name], 'peak_kib'):,.0f}", "KiB")
     return seconds["sqlite"] / seconds["file"], seconds["postgres"] / seconds["file"]
 
 
@@ -106,10 +108,10 @@ def main():
     read_sqlite, read_postgres = reading(report, data, postgres, max(1, min(args.repetitions, 3)))
 
     print("== history targets", flush=True)
-    target("adding 10^5 to SQLite / the pass alone", f"{add_sqlite:.2f}", add_sqlite <= 2, "<= 2")
-    target("adding 10^5 to PostgreSQL / the pass alone", f"{add_postgres:.2f}", add_postgres <= 4, "<= 4")
-    target("10^6 read from SQLite / from the file", f"{read_sqlite:.2f}", read_sqlite <= 2, "<= 2")
-    target("10^6 read from PostgreSQL / from the file", f"{read_postgres:.2f}", read_postgres <= 2, "<= 2")
+    target("adding 10^5: SQLite / the pass alone", f"{add_sqlite:.2f}", add_sqlite <= 2, "<= 2")
+    target("adding 10^5: PostgreSQL / the pass alone", f"{add_postgres:.2f}", add_postgres <= 4, "<= 4")
+    target("10^6 into series: SQLite / the file", f"{read_sqlite:.2f}", read_sqlite <= 2, "<= 2")
+    target("10^6 into series: PostgreSQL / the file", f"{read_postgres:.2f}", read_postgres <= 2, "<= 2")
 
 
 if __name__ == "__main__":

@@ -418,10 +418,22 @@ Plotted PlottedOf(const Series& series, bool means) {
 
 }  // namespace
 
+namespace {
+
+// A pixel offset; one that is not a number (from values at the ends of the
+// double range) is `fallback`.
+int Offset(Extended offset, int fallback) {
+    if (!IsFinite(offset)) return fallback;
+    constexpr double far = 1e9;  // far outside any chart, and clipped anyway
+    return RoundToPixel(offset < Extended(-far) ? Extended(-far) : offset > Extended(far) ? Extended(far) : offset);
+}
+
+}  // namespace
+
 int SeriesChart::RowOf(double value) const {
     if (!std::isfinite(value)) return PlotBottom;
     const Extended span = Extended(ValueAtTop) - ValueAtBottom;
-    return PlotTop + RoundToPixel((Extended(ValueAtTop) - value) * Extended(PlotBottom - PlotTop) / span);
+    return PlotTop + Offset((Extended(ValueAtTop) - value) * Extended(PlotBottom - PlotTop) / span, PlotBottom - PlotTop);
 }
 
 int SeriesChart::ColumnOf(std::size_t point) const {
@@ -434,7 +446,7 @@ int SeriesChart::ColumnOf(std::size_t point) const {
 
 int SeriesChart::ColumnOfSize(double size) const {
     const Extended span = Extended(ValueAtRight) - ValueAtLeft;
-    return PlotLeft + RoundToPixel((Extended(size) - ValueAtLeft) * Extended(PlotRight - PlotLeft) / span);
+    return PlotLeft + Offset((Extended(size) - ValueAtLeft) * Extended(PlotRight - PlotLeft) / span, 0);
 }
 
 SeriesChart DrawMeanChart(const Series& series, int width, int height, std::string_view separator) {
@@ -478,13 +490,17 @@ SeriesChart DrawHistogram(const Series& series, int width, int height, std::stri
     chart.ValueAtLeft = left;
     chart.ValueAtRight = right;
 
-    // Bars: the fine bins gathered into bins of a power-of-two multiple of their width, 40 across at most.
+    // Bars: the fine bins gathered into bins of a power-of-two multiple of
+    // their width, about 2 ∛N across the sizes (Rice's rule), 5 to 40.
     const int columns = chart.PlotRight - chart.PlotLeft;
     std::vector<std::pair<std::int64_t, long>> bars;  // (first fine bin, count)
     std::int64_t merge = 1;
     if (h.Count() > 0) {
         const double dataSpan = (h.Largest() - h.Smallest()) / h.Width();
-        while (dataSpan / static_cast<double>(merge) > 40 && merge < (std::int64_t{1} << 40)) merge *= 2;
+        long root = 1;  // the cube root of the count, rounded up, in whole numbers: the same everywhere
+        while (root * root * root < h.Count() && root < 20) ++root;
+        const double across = static_cast<double>(std::clamp(2 * root, 5L, 40L));
+        while (dataSpan / static_cast<double>(merge) > across && merge < (std::int64_t{1} << 40)) merge *= 2;
         const auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
         for (std::size_t k = 0; k < h.Counts().size(); ++k) {
             if (h.Counts()[k] == 0) continue;

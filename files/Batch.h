@@ -36,6 +36,8 @@ enum class Code {
     // The file as a whole (Line 0).
     Unreadable,         // Value: the errno value
     ColumnNeedsLimits,  // a column of sizes without both limits given
+    NotRegularFile,     // opened as regular files only; Value: its type bits (S_IFIFO, S_IFCHR, ...)
+    NotBatches,         // Line, Text: a line of words; neither rows nor a column of numbers
     // A row (or a column's line), refused and skipped.
     RowTooLong,           // Value: the limit in bytes
     LineTooLong,          // the same for a line of a column

@@ -22,12 +22,15 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Which separators a probed row holds. A quote that never closes (or runs
-// past the limit) hides everything after it; its first line then decides.
+// Which separators a probed row holds. A quote that never closes hides
+// everything after it; its first line then decides. So it does after a
+// quoted cell past the limit that closed without a separator after it.
 void SeparatorsOf(const RowScanner& row, bool& tab, bool& semicolon) {
-    const bool unclosed = row.problem() == RowScanner::Problem::QuoteNotClosed || row.problem() == RowScanner::Problem::QuoteTooLong;
-    tab = unclosed ? row.FirstLineHasTab() : row.SawTab();
-    semicolon = unclosed ? row.FirstLineHasSemicolon() : row.SawSemicolon();
+    const bool closedLate = row.problem() == RowScanner::Problem::QuoteTooLong && (row.SawTab() || row.SawSemicolon());
+    const bool firstLine =
+        row.problem() == RowScanner::Problem::QuoteNotClosed || (row.problem() == RowScanner::Problem::QuoteTooLong && !closedLate);
+    tab = firstLine ? row.FirstLineHasTab() : row.SawTab();
+    semicolon = firstLine ? row.FirstLineHasSemicolon() : row.SawSemicolon();
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ void SeparatorsOf(const RowScanner& row, bool& tab, bool& semicolon) {
 BatchReader::BatchReader(std::size_t rowLimit) : rowLimit_(rowLimit) {}
 
 bool BatchReader::Fail(Code code, std::int64_t value) {
-    failure_ = code == Code::ColumnNeedsLimits ? Failure::Usage : Failure::Unreadable;
+    failure_ = code == Code::ColumnNeedsLimits ? Failure::Usage : code == Code::NotBatches ? Failure::NotBatches : Failure::Unreadable;
     error_ = {};
     error_.Kind = code;
     error_.File = path_;
@@ -43,9 +46,12 @@ bool BatchReader::Fail(Code code, std::int64_t value) {
     return false;
 }
 
-bool BatchReader::Open(const std::string& path, const ColumnOptions& column) {
+bool BatchReader::Open(const std::string& path, const ColumnOptions& column, Accept accept) {
     scanner_.reset();
-    replay_.reset();
+    again_.reset();
+    handCurrent_ = false;
+    heldLine_ = 0;
+    heldText_.clear();
     path_ = path;
     column_ = column;
     form_ = Form::Empty;
@@ -59,27 +65,50 @@ bool BatchReader::Open(const std::string& path, const ColumnOptions& column) {
     holding_ = false;
     decoder_.Reset();
 
-    if (const int error = file_.Open(path); error != 0) return Fail(Code::Unreadable, error);
-    // The first rows are looked at, then read again from the copy kept of them.
-    replay_.emplace(decoder_, 2 * rowLimit_ + (std::size_t{1} << 17));
+    if (const int error = file_.Open(path, accept == Accept::RegularFile); error != 0) {
+        if (error == InputFile::NotRegular) return Fail(Code::NotRegularFile, file_.Type());
+        return Fail(Code::Unreadable, error);
+    }
     RowScanner::Separator separator = RowScanner::Separator::None;
     const bool probed = Probe(separator);
     if (probed && form_ == Form::Column && (!column_.LowerLimit || !column_.UpperLimit)) Fail(Code::ColumnNeedsLimits);
     if (!probed || failure_ != Failure::None) {
-        replay_.reset();
+        scanner_.reset();
+        heldLine_ = 0;
         file_.Close();
         return false;
     }
-    replay_->Rewind();
-    scanner_.emplace(*replay_, separator, rowLimit_);
-    scanner_->WatchComments([this](std::string_view line) {
-        if (std::optional<std::string> label = StageLabel(line)) stage_ = std::move(*label);
-    });
+    if (scanner_->Retained()) {
+        // Reading starts again at the last row looked at, from the copy kept of it.
+        const long line = scanner_->RetainedLine();
+        std::string copy = scanner_->TakeRetained();
+        scanner_.reset();
+        again_.emplace(std::move(copy), decoder_);
+        scanner_.emplace(*again_, separator, rowLimit_, line);
+        WatchStages();
+    } else {
+        // That row was too long to keep a copy of. It is refused whatever its
+        // cells are, so it is taken as the look found it, and reading goes on
+        // after it with the separator it showed.
+        scanner_->SetSeparator(separator);
+        handCurrent_ = true;
+    }
     return true;
 }
 
+void BatchReader::WatchStages() {
+    scanner_->WatchComments([this](std::string_view line) {
+        if (std::optional<std::string> label = StageLabel(line)) stage_ = std::move(*label);
+    });
+}
+
 bool BatchReader::Probe(RowScanner::Separator& separator) {
-    RowScanner probe(*replay_, RowScanner::Separator::Either, rowLimit_);
+    // The first rows are read with either separator, whole however long they
+    // are; a copy of the last one looked at is kept, to read it again once the
+    // separator is known.
+    RowScanner& probe = scanner_.emplace(decoder_, RowScanner::Separator::Either, rowLimit_);
+    WatchStages();  // the comment lines it reads past are not read again
+    probe.Retain(2 * probe.RowLimit() + 8);  // a row within the limit, line breaks in quotes as CR LF
     if (!probe.Next()) {
         if (decoder_.ReadFailed()) return Fail(Code::Unreadable, file_.Error());
         form_ = Form::Empty;
@@ -91,14 +120,30 @@ bool BatchReader::Probe(RowScanner::Separator& separator) {
     if (plain && probe.Cells() == 1 && probe.Cell(1) == "sep=" && tab != semicolon) {
         skipLine_ = probe.Line();  // a spreadsheet's note of its separator
     } else if (!tab && !semicolon && plain) {
-        // A line without a separator: a title when rows follow, else the start of a column.
+        // A line without a separator: a title when rows follow, else the start
+        // of a column, kept here since reading starts again after it.
         const long first = probe.Line();
+        std::string text(probe.Cell(1));
         bool nextTab = false, nextSemicolon = false;
-        if (probe.Next()) SeparatorsOf(probe, nextTab, nextSemicolon);
+        const bool more = probe.Next();
+        if (more) SeparatorsOf(probe, nextTab, nextSemicolon);
         if (nextTab || nextSemicolon) {
             skipLine_ = first;
             tab = nextTab;
             semicolon = nextSemicolon;
+        } else if (!column_.LowerLimit || !column_.UpperLimit) {
+            // Nothing to read but words: say so rather than ask for the limits of a column.
+            const bool words = IsHeading(text) && (!more || (probe.problem() == RowScanner::Problem::None && IsHeading(probe.Cell(1))));
+            if (words) {
+                Fail(Code::NotBatches);
+                error_.Line = more ? probe.Line() : first;
+                error_.Text = more ? std::string(probe.Cell(1)) : std::move(text);
+                return false;
+            }
+        }
+        if (!nextTab && !nextSemicolon) {
+            heldLine_ = first;
+            heldText_ = std::move(text);
         }
     }
     if (decoder_.ReadFailed()) return Fail(Code::Unreadable, file_.Error());
@@ -193,10 +238,18 @@ void BatchReader::RefuseProblem(Item& item, const RowScanner& row, bool column) 
     }
 }
 
+bool BatchReader::NextScanned() {
+    if (handCurrent_) {
+        handCurrent_ = false;
+        return true;
+    }
+    return scanner_->Next();
+}
+
 bool BatchReader::NextRow(Item& item) {
     RowScanner& row = *scanner_;
     for (;;) {
-        if (!row.Next()) {
+        if (!NextScanned()) {
             if (decoder_.ReadFailed()) Fail(Code::Unreadable, file_.Error());
             return false;
         }
@@ -254,24 +307,27 @@ bool BatchReader::NextColumn(Item& item) {
     batch.SizesAt.resize(MostSizes);
     std::size_t count = 0;
     long firstLine = 0, lastLine = 0, firstTooMany = 0;
-    while (lines.Next()) {
+    const auto add = [&](std::string_view text, long line) {
+        const bool mayBeHeader = headerPossible_;
+        headerPossible_ = false;
+        if (mayBeHeader && IsHeading(text)) return;
+        ++count;
+        if (count == 1) firstLine = line;
+        lastLine = line;
+        if (count <= MostSizes) {
+            batch.Sizes[count - 1].assign(text);
+            batch.SizesAt[count - 1] = {line, 1};
+        } else if (count == MostSizes + 1) {
+            firstTooMany = line;
+        }
+    };
+    if (heldLine_ > 0) add(heldText_, heldLine_);
+    while (NextScanned()) {
         if (lines.problem() != RowScanner::Problem::None) {
             RefuseProblem(item, lines, true);
             return true;
         }
-        const std::string_view text = lines.Cell(1);
-        const bool mayBeHeader = headerPossible_;
-        headerPossible_ = false;
-        if (mayBeHeader && IsHeading(text)) continue;
-        ++count;
-        if (count == 1) firstLine = lines.Line();
-        lastLine = lines.Line();
-        if (count <= MostSizes) {
-            batch.Sizes[count - 1].assign(text);
-            batch.SizesAt[count - 1] = {lines.Line(), 1};
-        } else if (count == MostSizes + 1) {
-            firstTooMany = lines.Line();
-        }
+        add(lines.Cell(1), lines.Line());
     }
     if (decoder_.ReadFailed()) return Fail(Code::Unreadable, file_.Error());
 

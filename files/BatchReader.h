@@ -11,7 +11,12 @@
 //  - column: one size per line (no separator in the first two data lines),
 //    Dmin and Dmax given as options and the identification as an option or
 //    else the file's name ("stdin" for standard input); a first line of
-//    words (not a number, no digit in it) is a header.
+//    words (not a number, no digit in it) is a header. Without the limits,
+//    a file whose first two data lines are both words is not taken for a
+//    column of sizes but refused as text (NotBatches).
+// The form never depends on how long the first rows are: they are read
+// whole, and a row too long to keep a copy of is refused whatever its cells
+// are, with reading going on after it.
 // Stage lines (files/StageLine.h) give the batches after them their stage.
 // The encoding is found as TextDecoder says; texts are handed on as UTF-8.
 // Numbers are not converted here: the batch goes to the window's own reading
@@ -36,9 +41,14 @@ enum class Form { Rows, Column, Empty };  // Empty: no data line at all
 
 enum class Failure {
     None,
-    Unreadable,  // missing, a directory, no permission, a read error
+    Unreadable,  // missing, a directory, no permission, a read error; not a regular file when one is asked for
     Usage,       // a column of sizes without --dmin and --dmax
+    NotBatches,  // words without numbers and without separators: neither rows nor a column
 };
+
+// What Open takes: anything that can be read (pipes, FIFOs and devices
+// included, waiting for them), or regular files only, so that nothing waits.
+enum class Accept { Anything, RegularFile };
 
 constexpr int FewestSizes = 15;
 constexpr int MostSizes = 25;
@@ -55,9 +65,10 @@ public:
     explicit BatchReader(std::size_t rowLimit = DefaultRowLimit);
 
     // Opens path ("-" for standard input), decides its form from its first
-    // lines. False when it cannot be read at all or, for a column, when
-    // --dmin or --dmax is missing; failure() and error() tell which.
-    bool Open(const std::string& path, const ColumnOptions& column);
+    // lines. False when it cannot be read at all (or, with Accept::RegularFile,
+    // is not a regular file) or, for a column, when --dmin or --dmax is
+    // missing; failure() and error() tell which.
+    bool Open(const std::string& path, const ColumnOptions& column, Accept accept = Accept::Anything);
 
     // The next item; false at the end of the file, or on a read error
     // (failure() is then Unreadable and error() says why).
@@ -73,6 +84,8 @@ public:
 
 private:
     bool Probe(RowScanner::Separator& separator);
+    void WatchStages();
+    bool NextScanned();
     bool NextRow(Item& item);
     bool NextColumn(Item& item);
     bool Fail(Code code, std::int64_t value = 0);
@@ -87,8 +100,11 @@ private:
     ColumnOptions column_;
     InputFile file_;
     TextDecoder decoder_{file_};
-    std::optional<Replay> replay_;
+    std::optional<Prefixed> again_;  // the first rows, read again after the look at them
     std::optional<RowScanner> scanner_;
+    bool handCurrent_ = false;  // the scanner's current row is the next one
+    long heldLine_ = 0;         // a column's first line, looked at before the form was known
+    std::string heldText_;
     Form form_ = Form::Empty;
     Failure failure_ = Failure::None;
     Refusal error_;

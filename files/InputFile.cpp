@@ -17,22 +17,32 @@ void InputFile::Close() {
     error_ = 0;
     size_.reset();
     bytesRead_ = 0;
+    type_ = 0;
 }
 
-int InputFile::Open(const std::string& path) {
+int InputFile::Open(const std::string& path, bool regularOnly) {
     Close();
     int fd = STDIN_FILENO;
     if (path != "-") {
-        // A FIFO waits here for its writer, as a reader of one must.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // A FIFO waits here for its writer, as a reader of one must, unless
+        // only a regular file will do: then nothing waits, and a FIFO or a
+        // device is turned away once it is seen to be one.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0));
         if (fd < 0) return errno;
     }
     struct stat info {};
     int error = 0;
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0) {
         error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
+    } else {
+        type_ = static_cast<unsigned>(info.st_mode & S_IFMT);
+        if (S_ISDIR(info.st_mode))
+            error = EISDIR;
+        else if (regularOnly && !S_ISREG(info.st_mode))
+            error = NotRegular;
+        else if (regularOnly && fd != STDIN_FILENO)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     if (error != 0) {
         if (fd != STDIN_FILENO) ::close(fd);
         return error;

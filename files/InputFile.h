@@ -18,8 +18,13 @@ public:
     ~InputFile();
 
     // Opens path, or standard input for "-". 0, or the errno value of why it
-    // cannot be read (a directory gives EISDIR).
-    int Open(const std::string& path);
+    // cannot be read (a directory gives EISDIR). With regularOnly, anything but
+    // a regular file (a FIFO, a device, a socket) gives NotRegular without
+    // waiting for a writer or a device, and Type() says what it is.
+    static constexpr int NotRegular = -1;
+    int Open(const std::string& path, bool regularOnly = false);
+    // The file type bits of what was opened last (S_IFREG, S_IFIFO, ...).
+    unsigned Type() const { return type_; }
     void Close();
 
     // Up to size bytes; 0 at the end of the file, -1 on a read error (see Error).
@@ -36,6 +41,7 @@ private:
     int error_ = 0;
     std::optional<std::uint64_t> size_;
     std::uint64_t bytesRead_ = 0;
+    unsigned type_ = 0;
 };
 
 }  // namespace brv::files

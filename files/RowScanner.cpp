@@ -11,10 +11,30 @@ constexpr std::size_t LargestRowLimit = std::size_t{1} << 30;
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == ';'; }
 
+// The first quote or line end in [from, last), or last. A block at a time,
+// so that the search for one byte never runs far past another.
+const char* QuoteOrLineEnd(const char* from, const char* last) {
+    constexpr std::ptrdiff_t Block = 4096;
+    while (from < last) {
+        const char* const blockEnd = last - from > Block ? from + Block : last;
+        const char* found = blockEnd;
+        for (const char byte : {'"', '\n', '\r'})
+            if (const void* at = std::memchr(from, byte, static_cast<std::size_t>(found - from))) found = static_cast<const char*>(at);
+        if (found != blockEnd) return found;
+        from = blockEnd;
+    }
+    return last;
+}
+
 }  // namespace
 
-RowScanner::RowScanner(TextSource& text, Separator separator, std::size_t rowLimit)
-    : source_(text), rowLimit_(std::clamp<std::size_t>(rowLimit, 1, LargestRowLimit)) {
+RowScanner::RowScanner(TextSource& text, Separator separator, std::size_t rowLimit, long firstLine)
+    : source_(text), rowLimit_(std::clamp<std::size_t>(rowLimit, 1, LargestRowLimit)), currentLine_(firstLine), line_(firstLine) {
+    SetSeparator(separator);
+}
+
+void RowScanner::SetSeparator(Separator separator) {
+    separates_ = {};
     if (separator == Separator::Semicolon || separator == Separator::Either) separates_[';'] = true;
     if (separator == Separator::Tab || separator == Separator::Either) separates_['\t'] = true;
     noteQuotedSeparators_ = separator == Separator::Either;
@@ -25,8 +45,32 @@ RowScanner::RowScanner(TextSource& text, Separator separator, std::size_t rowLim
     }
 }
 
+void RowScanner::Retain(std::size_t bound) {
+    retain_ = true;
+    retainBound_ = bound;
+}
+
+void RowScanner::KeepPiece() {
+    if (end_ > retainFrom_) retained_.append(data_ + retainFrom_, end_ - retainFrom_);
+    retainFrom_ = end_;
+    if (retained_.size() > retainBound_) {
+        // Too long to read again: the row is refused whatever separates it.
+        retaining_ = false;
+        std::string().swap(retained_);
+    }
+}
+
+std::string RowScanner::TakeRetained() {
+    if (retaining_ && end_ > retainFrom_) retained_.append(data_ + retainFrom_, end_ - retainFrom_);  // what was read ahead too
+    retain_ = retaining_ = false;
+    pos_ = end_;
+    atEnd_ = true;
+    return std::move(retained_);
+}
+
 bool RowScanner::Refill() {
     if (atEnd_) return false;
+    if (retaining_) KeepPiece();
     const std::string_view piece = source_.Next();
     if (piece.empty()) {
         atEnd_ = true;
@@ -35,6 +79,7 @@ bool RowScanner::Refill() {
     data_ = piece.data();
     pos_ = 0;
     end_ = piece.size();
+    retainFrom_ = 0;
     feedAt_ = std::string_view::npos;  // not looked for yet
     return true;
 }
@@ -75,6 +120,13 @@ void RowScanner::SkipRestOfLine(std::string* keep) {
 bool RowScanner::Next() {
     for (;;) {
         const int first = Peek();
+        if (retain_) {
+            // Lines before the row are not needed again.
+            retained_.clear();
+            retainFrom_ = pos_;
+            retainLine_ = currentLine_;
+            retaining_ = true;
+        }
         if (first < 0) return false;
         if (first == '#') {
             if (!watchComments_) {
@@ -102,6 +154,7 @@ void RowScanner::EndCell() {
 }
 
 void RowScanner::StartCell() {
+    if (skipping_) return;  // past the row limit cells are no longer counted: a row may hold billions
     ++cell_;
     cellFilled_ = false;
     const auto at = static_cast<std::uint32_t>(text_.size());
@@ -139,6 +192,26 @@ void RowScanner::TakeRun(const std::array<bool, 256>& ends) {
     cellFilled_ = true;
     rowBytes_ += run;
     pos_ += run;
+}
+
+// Past the row limit, the bytes up to the next quote or line end of the
+// piece: they are neither kept nor counted, and only which separators they
+// hold still matters. The last byte skipped, or -1 when there was none.
+int RowScanner::SkipRun(bool quoted) {
+    const char* from = data_ + pos_;
+    const char* to = QuoteOrLineEnd(from, data_ + end_);
+    if (to == from) return -1;
+    const auto size = static_cast<std::size_t>(to - from);
+    for (const unsigned char byte : {static_cast<unsigned char>(';'), static_cast<unsigned char>('\t')}) {
+        if (!separates_[byte] || (quoted && !noteQuotedSeparators_)) continue;
+        const bool tab = byte == '\t';
+        const bool known =
+            (quoted || (tab ? sawTab_ : sawSemicolon_)) && (currentLine_ != line_ || (tab ? firstLineTab_ : firstLineSemicolon_));
+        if (!known && std::memchr(from, byte, size) != nullptr) NoteSeparator(byte, !quoted);
+    }
+    pos_ += size;
+    afterLineEnd_ = false;
+    return static_cast<unsigned char>(to[-1]);
 }
 
 // The common row: a whole line in the piece, without quotes, within the
@@ -209,6 +282,11 @@ void RowScanner::ReadRow() {
     State state = State::CellStart;
     afterLineEnd_ = false;
     for (;;) {
+        if (skipping_ && state != State::QuoteInQuoted) {
+            const int last = SkipRun(state == State::Quoted);
+            if (last >= 0 && state != State::Quoted)
+                state = separates_[static_cast<unsigned char>(last)] ? State::CellStart : State::Unquoted;
+        }
         int c = Take();
         if (c < 0) {
             if (state == State::Quoted) {

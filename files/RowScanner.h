@@ -7,9 +7,9 @@
 // with '#'), empty lines and rows of blank or empty cells are skipped. Only
 // the first cells of a row keep their text; for the rest only whether they
 // are empty counts. A row is bounded in bytes so that memory stays bounded:
-// past the bound its bytes are no longer kept, but quotes are still followed
-// to the row's end, so that a long quoted cell is skipped whole and reading
-// goes on after it.
+// past the bound its bytes are no longer kept and its cells no longer
+// counted, but quotes are still followed to the row's end, so that a long
+// quoted cell is skipped whole and reading goes on after it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,13 +38,28 @@ public:
         TextAfterQuote,  // a closing quote followed by something else than a separator or line end
     };
 
-    // Reads text from its start.
-    RowScanner(TextSource& text, Separator separator, std::size_t rowLimit);
+    // Reads text from its start, which is line firstLine of the file.
+    RowScanner(TextSource& text, Separator separator, std::size_t rowLimit, long firstLine = 1);
     RowScanner(const RowScanner&) = delete;
     RowScanner& operator=(const RowScanner&) = delete;
 
     // Reads the next row; false at the end of the text.
     bool Next();
+
+    // From the next row on, cells are separated as `separator` says.
+    void SetSeparator(Separator separator);
+
+    // Keeps a copy of the text from the start of each row Next() returns (or
+    // from the end, when it returns false), up to `bound` bytes, so that the
+    // text can be read again from there with another separator.
+    void Retain(std::size_t bound);
+    // True when the copy since the last row's start is whole (within the bound).
+    bool Retained() const { return retaining_; }
+    // The copy and everything of the text this scanner has taken from its
+    // source after it, and the line where it starts. The scanner is not to be
+    // read again.
+    std::string TakeRetained();
+    long RetainedLine() const { return retainLine_; }
 
     // Hands each comment line skipped from now on, from its '#' up to its
     // line end (at most the row limit of its bytes), to `watch`.
@@ -87,6 +102,8 @@ private:
     void StartCell();
     void Append(char c);
     void TakeRun(const std::array<bool, 256>& ends);
+    int SkipRun(bool quoted);
+    void KeepPiece();
     void Flag(Problem problem);
     void NoteSeparator(unsigned char byte, bool outsideQuotes);
 
@@ -120,6 +137,13 @@ private:
     bool skipping_ = false;  // past the row limit: nothing more is kept
     bool afterLineEnd_ = false;
     long quoteLine_ = 0, linesAfterQuote_ = 0;
+
+    bool retain_ = false;     // Retain() was asked for
+    bool retaining_ = false;  // the copy since the last row's start is whole
+    std::size_t retainBound_ = 0;
+    std::string retained_;        // from the row's start to the current piece
+    std::size_t retainFrom_ = 0;  // where the copy goes on in the current piece
+    long retainLine_ = 0;
     std::function<void(std::string_view)> watchComments_;
     std::string comment_;
 };

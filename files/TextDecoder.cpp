@@ -11,18 +11,30 @@ constexpr std::size_t Lookahead = 1 << 16;
 constexpr std::size_t MostWaitingWarnings = 4096;
 constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
 
-// The length of the well-formed UTF-8 text at the start of bytes that ends
-// on a character's end.
-std::size_t ValidUtf8Prefix(const char* bytes, std::size_t size) {
-    std::size_t i = 0;
-    while (i < size) {
-        i += AsciiPrefix(bytes + i, size - i);
-        if (i == size) break;
-        const int length = Utf8Length(bytes + i, size - i);
-        if (length <= 0) break;
-        i += static_cast<std::size_t>(length);
+// UTF-16 without a byte-order mark shows itself by the high bytes of its
+// characters: 00 for ASCII and Latin-1 (digits, separators, line ends), 04
+// for Cyrillic, on the same side of every pair. Text in the other encodings
+// holds neither byte. Decided on the start.
+enum class HighSide { None, First, Second };
+
+HighSide Utf16HighBytes(const unsigned char* bytes, std::size_t size) {
+    const std::size_t pairs = std::min<std::size_t>(size, 4096) / 2;
+    std::size_t zeroFirst = 0, zeroSecond = 0;  // pairs with only their first or only their second byte zero
+    std::size_t highFirst = 0, highSecond = 0;  // pairs whose first or second byte is 00 or 04
+    const auto high = [](unsigned char b) { return b == 0x00 || b == 0x04; };
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const unsigned char first = bytes[2 * k], second = bytes[2 * k + 1];
+        zeroFirst += first == 0 && second != 0;
+        zeroSecond += second == 0 && first != 0;
+        highFirst += high(first);
+        highSecond += high(second);
     }
-    return i;
+    const auto side = [pairs](std::size_t zeros, std::size_t otherZeros, std::size_t highs) {
+        return zeros > 0 && 16 * otherZeros <= zeros && 2 * highs >= pairs;
+    };
+    return side(zeroFirst, zeroSecond, highFirst)    ? HighSide::First
+           : side(zeroSecond, zeroFirst, highSecond) ? HighSide::Second
+                                                     : HighSide::None;
 }
 
 }  // namespace
@@ -69,7 +81,7 @@ bool TextDecoder::Fill() {
 }
 
 void TextDecoder::Begin() {
-    while (end_ - begin_ < 3 && Fill()) {
+    while (end_ - begin_ < 4 && Fill()) {
     }
     const std::string_view start(raw_.data() + begin_, end_ - begin_);
     mode_ = Mode::Undecided;
@@ -82,10 +94,26 @@ void TextDecoder::Begin() {
     } else if (start.starts_with("\xFE\xFF")) {
         mode_ = Mode::Utf16BE;
         begin_ += 2;
+    } else {
+        switch (Utf16HighBytes(reinterpret_cast<const unsigned char*>(start.data()), start.size())) {
+            case HighSide::First:
+                mode_ = Mode::Utf16BE;
+                break;
+            case HighSide::Second:
+                mode_ = Mode::Utf16LE;
+                break;
+            case HighSide::None:
+                break;
+        }
     }
 }
 
 void TextDecoder::Decide() {
+    // The ASCII just before the first non-ASCII byte, while it is at hand: a
+    // letter there makes what follows part of a Latin word.
+    constexpr std::size_t Context = 32;
+    const std::size_t before = std::min(begin_, Context);
+    const std::string context(raw_.data() + begin_ - before, before);
     while (end_ - begin_ < Lookahead && Fill()) {
     }
     const char* bytes = raw_.data() + begin_;
@@ -104,7 +132,21 @@ void TextDecoder::Decide() {
             i += static_cast<std::size_t>(length);
         }
     }
-    mode_ = good > 0 && good >= bad ? Mode::Utf8 : Mode::Windows1251;
+    bool utf8 = good > 0 && good >= bad;
+    if (utf8) {
+        // Short Windows-1251 texts can be well-formed UTF-8 as well ("ВІ-20"
+        // reads "²-20"): the reading whose letters make Cyrillic words is the
+        // one meant. A Cyrillic letter is one character of two bytes in UTF-8;
+        // a tie stays UTF-8.
+        const std::string text = context + std::string(bytes, size);
+        std::u32string characters;
+        DecodeUtf8(text, characters);
+        const std::size_t asUtf8 = CyrillicWordLetters(characters);
+        characters.resize(text.size());
+        std::transform(text.begin(), text.end(), characters.begin(), [](char b) { return Windows1251Char(static_cast<unsigned char>(b)); });
+        utf8 = CyrillicWordLetters(characters) <= 2 * asUtf8;
+    }
+    mode_ = utf8 ? Mode::Utf8 : Mode::Windows1251;
 }
 
 void TextDecoder::Replace(Code kind, std::int64_t value) {
@@ -115,7 +157,7 @@ void TextDecoder::Replace(Code kind, std::int64_t value) {
 std::string_view TextDecoder::FromUtf8() {
     const char* bytes = raw_.data() + begin_;
     const std::size_t size = end_ - begin_;
-    const std::size_t valid = ValidUtf8Prefix(bytes, size);
+    const std::size_t valid = ValidUtf8Prefix({bytes, size});
     if (valid > 0) {
         begin_ += valid;
         return {bytes, valid};

@@ -1,10 +1,14 @@
 #pragma once
 // A file's bytes as UTF-8 text, read once, front to back:
 //  - a byte-order mark tells UTF-8, UTF-16 LE or UTF-16 BE, and is dropped;
+//  - without one, the high bytes of UTF-16 characters (00 for ASCII, 04 for
+//    Cyrillic) on one side of the pairs at the start tell UTF-16 BE or LE;
 //  - otherwise the text is UTF-8 unless its first non-ASCII bytes say
 //    Windows-1251: decided on up to 64 KiB from the first non-ASCII byte,
 //    UTF-8 when it holds at least as many well-formed UTF-8 characters
-//    (beyond ASCII) as bytes that are not UTF-8, and at least one;
+//    (beyond ASCII) as bytes that are not UTF-8, and at least one, and read
+//    as Windows-1251 its letters do not make more of Cyrillic words
+//    (CyrillicWordLetters, in bytes) than read as UTF-8;
 //  - in UTF-8 (or UTF-16) text, each byte (or code unit) that is not part of
 //    a well-formed character becomes U+FFFD and a warning with its line, so
 //    that every good character is kept and nothing is changed silently.

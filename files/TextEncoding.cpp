@@ -29,59 +29,72 @@ constexpr std::array<char16_t, 128> Windows1251High{
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
 };
 
-bool AllAscii(const char* bytes, std::size_t size) {
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        any |= word;
+// Letters of the Ukrainian and Russian alphabets by case, other letters, and
+// everything else (digits, punctuation, symbols, U+FFFD), which ends a word.
+enum class LetterKind { NotALetter, Other, Capital, Small };
+
+LetterKind KindOf(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? LetterKind::Other : LetterKind::NotALetter;
+    if (c >= 0x0410 && c <= 0x042F) return LetterKind::Capital;
+    if (c >= 0x0430 && c <= 0x044F) return LetterKind::Small;
+    switch (c) {
+        case 0x0401:  // Ё
+        case 0x0404:  // Є
+        case 0x0406:  // І
+        case 0x0407:  // Ї
+        case 0x0490:  // Ґ
+            return LetterKind::Capital;
+        case 0x0451:
+        case 0x0454:
+        case 0x0456:
+        case 0x0457:
+        case 0x0491:
+            return LetterKind::Small;
+        case 0x00AA:  // ª
+        case 0x00B5:  // µ
+        case 0x00BA:  // º
+            return LetterKind::Other;
+        case 0x00D7:  // ×
+        case 0x00F7:  // ÷
+            return LetterKind::NotALetter;
+        default:
+            break;
     }
-    for (; i < size; ++i) any |= static_cast<unsigned char>(bytes[i]);
-    return (any & 0x8080808080808080u) == 0;
+    // Latin-1 symbols, general punctuation up to the miscellaneous symbols and
+    // arrows, CJK punctuation, and the specials (U+FFFD) are no letters.
+    if (c < 0xC0 || (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE00 && c <= 0xFFFF))
+        return LetterKind::NotALetter;
+    return LetterKind::Other;
 }
 
 }  // namespace
 
-void Utf8Check::Feed(const char* bytes, std::size_t size) {
-    std::size_t i = 0;
-    while (i < size && !failed_) {
-        if (pending_ == 0) {
-            // Plain text is mostly ASCII: skip it a block at a time.
-            constexpr std::size_t Block = 64;
-            if (size - i >= Block && AllAscii(bytes + i, Block)) {
-                i += Block;
-                continue;
-            }
-        }
-        const unsigned char b = static_cast<unsigned char>(bytes[i++]);
-        if (pending_ > 0) {
-            if (b < low_ || b > high_) {
-                failed_ = true;
-                break;
-            }
-            --pending_;
-            low_ = 0x80;
-            high_ = 0xBF;
+std::size_t CyrillicWordLetters(std::u32string_view text) {
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (KindOf(text[i]) == LetterKind::NotALetter) {
+            ++i;
             continue;
         }
-        if (b < 0x80) continue;
-        low_ = 0x80;
-        high_ = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending_ = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            pending_ = 2;
-            if (b == 0xE0) low_ = 0xA0;   // overlong
-            if (b == 0xED) high_ = 0x9F;  // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            pending_ = 3;
-            if (b == 0xF0) low_ = 0x90;   // overlong
-            if (b == 0xF4) high_ = 0x8F;  // above U+10FFFF
-        } else {
-            failed_ = true;
+        const std::size_t start = i;
+        bool allCapital = true, smallAfterFirst = true, cyrillic = true;
+        for (; i < text.size(); ++i) {
+            const LetterKind kind = KindOf(text[i]);
+            if (kind == LetterKind::NotALetter) break;
+            cyrillic = cyrillic && kind != LetterKind::Other;
+            allCapital = allCapital && kind == LetterKind::Capital;
+            if (i > start) smallAfterFirst = smallAfterFirst && kind == LetterKind::Small;
         }
+        const std::size_t length = i - start;
+        // Read as Windows-1251, a Latin-1 character in UTF-8 is a capital and
+        // what follows it: "±" gives "В±", "ø" gives "Гё". Words of a capital
+        // and one small letter, and single letters running into a symbol,
+        // are what such misreadings make, not words.
+        const bool capitalized = smallAfterFirst && KindOf(text[start]) == LetterKind::Capital;
+        const bool stuckToSymbol = length == 1 && i < text.size() && text[i] >= 0x80;
+        if (cyrillic && (allCapital || smallAfterFirst) && !(capitalized && length == 2) && !stuckToSymbol) letters += length;
     }
+    return letters;
 }
 
 std::size_t AsciiPrefix(const char* bytes, std::size_t size) {
@@ -95,32 +108,18 @@ std::size_t AsciiPrefix(const char* bytes, std::size_t size) {
     return i;
 }
 
-int Utf8Length(const char* bytes, std::size_t size) {
-    const unsigned char b = static_cast<unsigned char>(bytes[0]);
-    if (b < 0x80) return 1;
-    int extra = 0;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the first continuation byte, as in Utf8Check
-    if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
+std::size_t ValidUtf8Prefix(std::string_view text) {
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        i += AsciiPrefix(bytes + i, size - i);
+        if (i == size) break;
+        const int length = Utf8Length(bytes + i, size - i);
+        if (length <= 0) break;
+        i += static_cast<std::size_t>(length);
     }
-    for (int k = 1; k <= extra; ++k) {
-        if (static_cast<std::size_t>(k) >= size) return -1;
-        const unsigned char next = static_cast<unsigned char>(bytes[k]);
-        if (next < low || next > high) return 0;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return extra + 1;
+    return i;
 }
 
 char32_t Windows1251Char(unsigned char byte) { return byte < 0x80 ? char32_t{byte} : char32_t{Windows1251High[byte - 0x80u]}; }
@@ -163,46 +162,13 @@ void DecodeUtf8(std::string_view utf8, std::u32string& out) {
     const std::size_t size = utf8.size();
     std::size_t i = 0;
     while (i < size) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            *put++ = b;
-            ++i;
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // digits and separators, mostly
+            *put++ = static_cast<unsigned char>(utf8[i++]);
             continue;
         }
-        // Lead byte: number of continuation bytes, the bits it carries and
-        // the bounds of the first continuation byte (see Utf8Check).
-        int extra = 0;
-        char32_t c = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            c = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            c = b & 0x0Fu;
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            c = b & 0x07u;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        }
-        bool good = extra > 0 && size - i > static_cast<std::size_t>(extra);
-        for (int k = 1; good && k <= extra; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if (next < low || next > high) good = false;
-            low = 0x80;
-            high = 0xBF;
-            c = c << 6 | (next & 0x3Fu);
-        }
-        if (good) {
-            *put++ = c;
-            i += static_cast<std::size_t>(extra) + 1;
-        } else {
-            *put++ = Replacement;
-            ++i;
-        }
+        const Utf8Char c = FirstUtf8Char(utf8.data() + i, size - i);
+        *put++ = c.Length > 0 ? c.Code : Replacement;
+        i += c.Length > 0 ? static_cast<std::size_t>(c.Length) : 1;
     }
     out.resize(static_cast<std::size_t>(put - out.data()));
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "files/TextEncoding.h"
+
 namespace brv::form {
 namespace {
 
@@ -67,15 +69,7 @@ int CaptionWidth(std::u32string_view caption, FontClass size) {
 
 int CaptionWidth(std::string_view caption, FontClass size) {
     std::u32string text;
-    for (std::size_t i = 0; i < caption.size();) {
-        const auto byte = static_cast<unsigned char>(caption[i]);
-        const int extra = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < caption.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(caption[i + static_cast<std::size_t>(k)]) & 0x3F);
-        text += c;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
+    files::DecodeUtf8(caption, text);
     return CaptionWidth(text, size);
 }
 

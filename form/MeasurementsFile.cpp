@@ -1,5 +1,7 @@
 #include "MeasurementsFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -66,6 +68,22 @@ std::string Reason(int error) {
     }
 }
 
+// What a file that is not a regular one is, from its type bits. The window
+// reads regular files only: a FIFO would keep it waiting for a writer.
+std::string NotRegular(std::int64_t type) {
+    switch (type) {
+        case S_IFIFO:
+            return "це іменований канал, а не звичайний файл";
+        case S_IFCHR:
+        case S_IFBLK:
+            return "це пристрій, а не звичайний файл";
+        case S_IFSOCK:
+            return "це сокет, а не звичайний файл";
+        default:
+            return "це не звичайний файл";
+    }
+}
+
 // What the reader says about the batch's file, without the place.
 std::string Said(const Notice& n) {
     switch (n.Kind) {
@@ -95,6 +113,8 @@ std::string Said(const Notice& n) {
             return "звідси ще " + Counted(n.Value, "байт не вдалося", "байти не вдалося", "байтів не вдалося") + " прочитати як текст";
         case Code::Unreadable:
         case Code::ColumnNeedsLimits:
+        case Code::NotRegularFile:
+        case Code::NotBatches:
         case Code::NotANumber:
         case Code::FieldEmpty:
         case Code::NotAccepted:
@@ -172,15 +192,20 @@ std::variant<Measurements, std::string> ReadMeasurements(const std::string& path
     const std::string file(fileName);
     files::BatchReader reader;
     const auto unreadable = [&] {
-        return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
+        const Notice& error = reader.error();
+        return "Не вдалося прочитати файл «" + file +
+               "»: " + (error.Kind == Code::NotRegularFile ? NotRegular(error.Value) : Reason(static_cast<int>(error.Value))) + ".";
     };
     const auto said = [&](const Notice& n) { return Where(file, n.Line, n.Cell) + ": " + Said(n) + "."; };
     const std::string unchanged = " Файл не відкрито, щоб не змінити його текст.";
-    if (!reader.Open(path, {})) {
+    if (!reader.Open(path, {}, files::Accept::RegularFile)) {
         if (reader.failure() == files::Failure::Usage)
             return "Файл «" + file +
                    "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен рядок "
                    "«ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
+        if (reader.failure() == files::Failure::NotBatches)
+            return Where(file, reader.error().Line, 0) + ": «" + reader.error().Text +
+                   "» — слова без чисел; це не вимірювання. Потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
         return unreadable();
     }
     // The one batch is taken whole or not at all: a text that had to be

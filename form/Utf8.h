@@ -5,7 +5,8 @@
 
 namespace brv::form {
 
-// U+FFFD stands for each broken sequence.
+// The reader's strict decoding: U+FFFD stands for each byte that is not part
+// of a well-formed character (overlong forms and surrogates included).
 std::u32string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u32string_view text);
 

@@ -3,7 +3,8 @@
 // bit 1 an empty --id, bits 2-3 the row limit (the default, or 64, 300 or
 // 4096 bytes so that small inputs reach it). The reader must not crash or
 // hang, and:
-//  - opening fails only for a column of sizes without --dmin/--dmax;
+//  - opening fails only without --dmin/--dmax, for a column of sizes or for
+//    lines of words that are neither rows nor a column;
 //  - there are at most as many batches and refusals as lines + 1, and every
 //    refusal or warning names a line between 1 and the number of lines + 1,
 //    a cell >= 0 and a one-line UTF-8 message;
@@ -35,11 +36,7 @@ using namespace brv::files;
 using brv::report::MessageLine;
 using brv::report::NoticeText;
 
-bool IsUtf8(const std::string& text) {
-    Utf8Check check;
-    check.Feed(text.data(), text.size());
-    return check.Valid();
-}
+bool IsUtf8(const std::string& text) { return ValidUtf8Prefix(text) == text.size(); }
 
 bool OneLine(const std::string& text) {
     for (const char c : text)
@@ -79,8 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long lines = 0;
     for (std::size_t i = 0; i < length; ++i) lines += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == length || bytes[i + 1] != '\n'));
     if (length > 0 && bytes[length - 1] != '\n' && bytes[length - 1] != '\r') ++lines;
-    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-        lines = static_cast<long>(length);
 
     ColumnOptions column;
     if (mode & 1) {
@@ -93,9 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The input for a failure report, made only when one is due.
     const auto input = [&] { return Printable(bytes, length); };
-    if (!reader.Open(path, column)) {
-        BRV_FUZZ_CHECK(reader.failure() == Failure::Usage && !(mode & 1) && reader.form() == Form::Column,
-                       input() + "\n" + MessageLine(reader.error()));
+    const bool opened = reader.Open(path, column);
+    if (reader.encoding() == Encoding::Utf16LE || reader.encoding() == Encoding::Utf16BE) lines = static_cast<long>(length);
+    if (!opened) {
+        BRV_FUZZ_CHECK(
+            !(mode & 1) && ((reader.failure() == Failure::Usage && reader.form() == Form::Column) ||
+                            (reader.failure() == Failure::NotBatches && reader.error().Line >= 1 && reader.error().Line <= lines)),
+            input() + "\n" + MessageLine(reader.error()));
         return 0;
     }
 

@@ -102,6 +102,10 @@ std::string NoticeText(const files::Notice& n) {
             return ErrorReason(static_cast<int>(n.Value));
         case Code::ColumnNeedsLimits:
             return "a column of sizes needs --dmin and --dmax";
+        case Code::NotRegularFile:
+            return "not a regular file";
+        case Code::NotBatches:
+            return Quoted(n.Text) + ": words without numbers, neither rows separated by ';' or a tab nor a column of sizes";
         case Code::RowTooLong:
         case Code::LineTooLong:
             text = n.Kind == Code::RowTooLong ? "the row is longer than " : "the line is longer than ";

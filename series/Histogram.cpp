@@ -56,8 +56,8 @@ void SizeHistogram::Add(std::span<const double> sizes) {
     for (const double size : sizes) {
         if (!std::isfinite(size)) continue;
         if (width_ == 0) {
-            const double scale = tolerance_ > 0 ? tolerance_ / 200 : std::fabs(size) / 65536;
-            width_ = PowerOfTwoBelow(scale > 0 ? scale : 1.0 / 65536);
+            const double scale = tolerance_ > 0 && std::isfinite(tolerance_) ? tolerance_ / 200 : std::fabs(size) / 65536;
+            width_ = PowerOfTwoBelow(scale > 0 && std::isfinite(scale) ? scale : 1.0 / 65536);
             smallest_ = largest_ = size;
         }
         smallest_ = std::fmin(smallest_, size);

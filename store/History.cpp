@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/Utf8.h"
 #include "store/Location.h"
 #include "store/PostgresHistory.h"
 #include "store/SqliteHistory.h"
@@ -24,31 +25,11 @@ bool IsCleanUtf8(std::string_view text) {
         // A NUL byte or a byte from 0x80 on ends the fast path.
         if ((word & 0x8080808080808080u) != 0 || ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0) break;
     }
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     while (i < text.size()) {
-        const unsigned char lead = byte(i);
-        if (lead == 0) return false;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t code = 0, lowest = 0;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, code = lead & 0x1Fu, lowest = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, code = lead & 0x0Fu, lowest = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, code = lead & 0x07u, lowest = 0x10000;
-        else
-            return false;
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
-            code = (code << 6) | (byte(i + k) & 0x3Fu);
-        }
-        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
+        if (text[i] == '\0') return false;
+        const Utf8Char c = FirstUtf8Char(text.data() + i, text.size() - i);
+        if (c.Length <= 0) return false;
+        i += static_cast<std::size_t>(c.Length);
     }
     return true;
 }

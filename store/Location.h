@@ -9,6 +9,8 @@
 
 namespace brv::store {
 
+// The default place is opened with OpenOptions::CreateDirectories, so that
+// its folders are made on first use.
 struct HistoryPlace {
     enum class Source { Environment, Setting, Default };
     std::string Address;  // an SQLite file's path or a PostgreSQL URI; empty when there is no home folder for the default

@@ -69,6 +69,9 @@ CREATE TEMP TABLE IF NOT EXISTS brv_incoming (
 DELETE FROM temp.brv_incoming;
 )";
 
+constexpr const char* LargeCache = "PRAGMA main.cache_size = -65536; PRAGMA temp.cache_size = -65536";
+constexpr const char* DefaultCache = "PRAGMA main.cache_size = -2000; PRAGMA temp.cache_size = -2000";
+
 constexpr const char* InsertIncoming =
     "INSERT INTO temp.brv_incoming (identification, dmin, dmax, sizes, stage, origin_file, origin_line) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
@@ -187,6 +190,11 @@ public:
         } else if (!Exec("DELETE FROM temp.brv_incoming", error)) {
             return nullptr;
         }
+        // A file's batches touch pages all over the unique key's index: while
+        // they go in, a page cache of 64 MiB (taken only as used) keeps them in
+        // memory, for the history and the temporary table alike; reading
+        // needs no more than SQLite's default.
+        if (!Exec(LargeCache, error)) return nullptr;
         // The batches go to the temporary database only: no lock on the history yet.
         if (!Exec("BEGIN", error)) return nullptr;
         return std::make_unique<SqliteAddition>(*this);
@@ -341,10 +349,6 @@ bool SqliteHistory::Prepare(Error& error) {
     // Pages of 16 KiB for a new file (it keeps them): the unique key is long, and larger pages keep its index shallow.
     if (found == Found::Empty && !Exec("PRAGMA page_size = 16384", error)) return false;
     if (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = FULL", error)) return false;
-    // A file's batches touch pages all over the unique key's index: a page
-    // cache of 64 MiB (taken only as used) keeps them in memory, for the
-    // history and for the temporary table alike.
-    if (!Exec("PRAGMA cache_size = -65536", error) || !Exec("PRAGMA temp.cache_size = -65536", error)) return false;
     if (found == Found::Version && version == SchemaVersion) return true;
 
     // Create or bring up to date, once: the write lock first, then look again,
@@ -426,9 +430,11 @@ std::unique_ptr<Reading> SqliteHistory::StartReading(const Filter& filter, Error
 }
 
 SqliteAddition::~SqliteAddition() {
-    if (committed_) return;
-    sqlite3_exec(history_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_exec(history_.db_, "DELETE FROM temp.brv_incoming", nullptr, nullptr, nullptr);
+    if (!committed_) {
+        sqlite3_exec(history_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(history_.db_, "DELETE FROM temp.brv_incoming", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(history_.db_, DefaultCache, nullptr, nullptr, nullptr);
 }
 
 bool SqliteAddition::Add(const NewBatch& batch) {

@@ -1050,8 +1050,36 @@ def flow_bad_file_argument(brv):
         shutil.rmtree(directory, ignore_errors=True)
 
 
+def flow_fifo_argument(brv):
+    """A FIFO on the command line would block the window in open() until a writer came: it is
+    refused at once with the window's message."""
+    directory = tempfile.mkdtemp(prefix="brv-e2e-files-")
+    path = os.path.join(directory, "gauge.fifo")
+    os.mkfifo(path)
+    try:
+        with Session(brv, accessible=True, args=[path]) as session:
+            session.name = "fifo-argument"
+            deadline = time.monotonic() + POLL_TIMEOUT
+            while not any(w["name"] == ERROR_BOX_TITLE for w in session.windows()):
+                if time.monotonic() > deadline:
+                    raise Failure("no message about the FIFO appeared: the window waits for a writer")
+                time.sleep(0.05)
+            window = AccessibleWindow(session)
+            said = [node.description for node in (window.app.getChildAtIndex(i) for i in range(window.app.childCount))
+                    if node is not None and node.description]
+            check("Не вдалося прочитати файл «gauge.fifo»: це іменований канал, а не звичайний файл." in said,
+                  f"the message says the file is a FIFO: {said}")
+    finally:
+        # Should the program still wait in open(), a writer lets it go before it is stopped.
+        try:
+            os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:
+            pass
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 # Flows that start the program themselves but read it over the accessibility bus.
-BUS_FLOWS = {"file_argument", "bad_file_argument"}
+BUS_FLOWS = {"file_argument", "bad_file_argument", "fifo_argument"}
 
 # name: (flow, options of its session), or (flow, None) for a flow that starts
 # the program itself and takes its path.
@@ -1065,6 +1093,7 @@ FLOWS = {
     "qt_arguments": (flow_qt_arguments, None),
     "file_argument": (flow_file_argument, None),
     "bad_file_argument": (flow_bad_file_argument, None),
+    "fifo_argument": (flow_fifo_argument, None),
 }
 
 

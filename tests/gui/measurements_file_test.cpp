@@ -2,6 +2,8 @@
 // saved as one, and a column pasted into the size fields. Whatever comes in
 // must leave the window as if the user had typed it, drop nothing without a
 // word, and go back in one step with Ctrl+Z.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +15,7 @@
 #include <QUrl>
 
 #include "Fakes.h"
+#include "FifoWatchdog.h"
 #include "GuiFixture.h"
 #include "app/PastedLines.h"
 
@@ -264,6 +267,43 @@ TEST_F(MeasurementsTest, ABadFileChangesNothingAndSaysWhatAndWhere) {
         EXPECT_FALSE(form->Commands().OpenMeasurementsFile(path));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].contains(says)) << messages[0].toStdString();
+    }
+}
+
+// A FIFO named on the command line, chosen with Ctrl+O or dropped on the
+// window would block it in open() until some writer came: it is refused at
+// once, and the window is as it was.
+TEST_F(MeasurementsTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const QString fifo = dir.filePath("gauge.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const test::FifoWatchdog watchdog(QFile::encodeName(fifo).toStdString());
+    enum class Way { CommandLine, CtrlO, Drop };
+    for (const Way way : {Way::CommandLine, Way::CtrlO, Way::Drop}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShowResults());
+        const QStringList before = Snapshot(*form);
+        switch (way) {
+            case Way::CommandLine:
+                EXPECT_FALSE(form->Commands().OpenMeasurementsFile(fifo));
+                break;
+            case Way::CtrlO:
+                Answer(fifo);
+                QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+                break;
+            case Way::Drop: {
+                QMimeData mime;
+                mime.setUrls({QUrl::fromLocalFile(fifo)});
+                QDragEnterEvent enter({10, 10}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(form.get(), &enter);
+                QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(form.get(), &drop);
+                break;
+            }
+        }
+        EXPECT_EQ(Snapshot(*form), before);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Не вдалося прочитати файл «gauge.fifo»: це іменований канал, а не звичайний файл.");
     }
 }
 

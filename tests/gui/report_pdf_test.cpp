@@ -55,7 +55,7 @@ struct Batch {
 ::testing::AssertionResult RunTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return ::testing::AssertionFailure() << program.toStdString()
                                              << " failed (poppler-utils installed?): " << process.readAllStandardError().toStdString();
     if (output) *output = process.readAllStandardOutput();

@@ -66,7 +66,7 @@ TEST_F(ReportWindowTest, CaptionsAndChartFilesEqualTheWindow) {
     environment.insert("LC_ALL", "uk_UA.UTF-8");
     report.setProcessEnvironment(environment);
     report.start(BRV_REPORT_PROGRAM, {"--format", "json", "--png", dir.filePath("charts"), input.fileName()});
-    ASSERT_TRUE(report.waitForFinished(60000));
+    ASSERT_TRUE(report.waitForFinished(600000));  // a guard against a hang: minutes under the sanitizers on a loaded machine
     EXPECT_EQ(report.exitCode(), 1) << "the third batch ends with a fault";
     EXPECT_EQ(
         report.readAllStandardError().trimmed(),

@@ -246,7 +246,7 @@ TEST_F(WindowExportTest, SaveReportWritesTheBatchOnScreenAsAOnePagePdf) {
 
     QProcess text;
     text.start("pdftotext", {"-layout", dir.filePath("report.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000) && text.exitCode() == 0) << "pdftotext (poppler-utils) failed";
+    ASSERT_TRUE(text.waitForFinished(600000) && text.exitCode() == 0) << "pdftotext (poppler-utils) failed";
     const QString page = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_EQ(page.count('\f'), 1) << "one page";
     // Whatever the layout, the page carries this batch: its inputs, the four captions, the capability figures.

@@ -20,6 +20,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
+
 SIZES = ["20,10", "20,20", "20,20", "20,30", "20,30", "20,30", "20,35", "20,35", "20,35", "20,35",
          "20,40", "20,40", "20,40", "20,45", "20,45", "20,45", "20,50", "20,50", "20,60", "20,60"]
 
@@ -59,15 +63,15 @@ ODD = "\n".join([
 
 
 def environment(extra=None):
-    env = dict(os.environ, LANG="uk_UA.UTF-8", LC_ALL="uk_UA.UTF-8")
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "BRV_HISTORY", "PGPASSWORD", "PGPASSFILE", "PGSERVICE"):
+    env = checks.environment()
+    for name in ("BRV_HISTORY", "PGPASSWORD", "PGPASSFILE", "PGSERVICE"):
         env.pop(name, None)
     env.update(extra or {})
     return env
 
 
 def run(program, args, cwd, env_extra=None):
-    result = subprocess.run([program] + args, cwd=cwd, capture_output=True, env=environment(env_extra), timeout=120)
+    result = checks.run([program] + args, cwd, env=environment(env_extra))
     return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
 
 
@@ -105,7 +109,7 @@ class Postgres:
     def psql_run(self, uri, sql):
         result = subprocess.run([self.psql, "-X", "-q", "-A", "-t", "-F", "\x1f", "-R", "\x1e", "-v", "ON_ERROR_STOP=1", "-d", uri,
                                  "-c", sql],
-                                capture_output=True, timeout=60, env=environment())
+                                capture_output=True, timeout=checks.RUN_TIMEOUT, env=environment())
         if result.returncode != 0:
             raise RuntimeError(result.stderr.decode())
         return result.stdout.decode()

@@ -8,9 +8,12 @@ the PNG charts and the report's pages; standard input; no batch at all.
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
 
 # Up to 25 sizes about 20,000 (in thousandths), S about 0,007.
 BASE = [2 * d for d in [-7, -5, -4, -3, -3, -2, -1, -1, 0, 0, 0, 1, 1, 2, 3, 3, 4, 5, 7, 0, -2, 2, -6, 6, 1]]
@@ -48,9 +51,7 @@ LOG = [
 
 
 def run(program, args, cwd, stdin=None):
-    env = dict(os.environ, LANG="uk_UA.UTF-8", LC_ALL="uk_UA.UTF-8")
-    env.pop("DISPLAY", None)
-    return subprocess.run([program] + args, cwd=cwd, input=(stdin or "").encode(), capture_output=True, env=env, timeout=60)
+    return checks.run([program] + args, cwd, stdin)
 
 
 def png_size(path):
@@ -144,11 +145,11 @@ def check(program):
             ok, width, height = png_size(os.path.join(tmp, "charts", name))
             if not ok or (width, height) != expected.get(name):
                 problems.append(f"png: {name} is {width} x {height}")
-        info = subprocess.run(["pdfinfo", os.path.join(tmp, "series.pdf")], capture_output=True).stdout.decode()
+        info = checks.run(["pdfinfo", os.path.join(tmp, "series.pdf")]).stdout.decode()
         pages = [line.split()[1] for line in info.splitlines() if line.startswith("Pages:")]
         if pages != ["14"]:
             problems.append(f"pdf: {pages!r} pages, expected 2 summaries and 12 batches")
-        text = subprocess.run(["pdftotext", "-layout", os.path.join(tmp, "series.pdf"), "-"], capture_output=True).stdout.decode()
+        text = checks.run(["pdftotext", "-layout", os.path.join(tmp, "series.pdf"), "-"]).stdout.decode()
         for words in ["Контрольні карти серії партій", "Серія 1:", "нова фреза", "Партії з порушеннями правил: 1",
                       "№ 6 «Вал 6», рядок 8: 1 — точка за контрольною межею", "Протокол розрахунку сумарної похибки оброблення"]:
             if words not in text:
@@ -169,11 +170,7 @@ def check(program):
 
 
 def main(argv):
-    problems = check(argv[1])
-    for problem in problems:
-        print("FAIL", problem)
-    print(f"{len(problems)} problems")
-    return 1 if problems else 0
+    return checks.finish(check(argv[1]), "brv-report --control-charts checked")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import subprocess
 
 # A guard against a hang, never a measure of speed: a run takes seconds, but
 # under the sanitizers on a loaded two-core machine it may take minutes.
-RUN_TIMEOUT = 600
+RUN_TIMEOUT = 1200
 
 UKRAINIAN = {"LANG": "uk_UA.UTF-8", "LC_ALL": "uk_UA.UTF-8"}
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,9 +25,13 @@
 
 #include "Fakes.h"
 #include "common/CalcState.h"
+#include "common/VisibleText.h"
 #include "files/BatchFields.h"
 #include "files/BatchReader.h"
+#include "files/RowScanner.h"
 #include "files/TextEncoding.h"
+#include "files/TextSource.h"
+#include "form/Utf8.h"
 #include "input/ReadInputs.h"
 #include "report/Messages.h"
 
@@ -299,6 +304,19 @@ const FileCase kFileCases[] = {
      {},
      Form::Rows,
      Encoding::Utf16BE},
+    // Without a byte-order mark, the zero byte of every ASCII character tells UTF-16 and its byte order.
+    {"Utf16BigEndianWithoutByteOrderMark",
+     Utf16(Header + "\n" + Row(Id, 15) + "\n", false).substr(2),
+     {RowBatch(1, 2, Id, 15)},
+     {},
+     Form::Rows,
+     Encoding::Utf16BE},
+    {"Utf16LittleEndianWithoutByteOrderMark",
+     Utf16(Row(Id, 15, "\t") + "\r\n" + Row("B", 15, "\t"), true).substr(2),
+     {RowBatch(1, 1, Id, 15), RowBatch(2, 2, "B", 15)},
+     {},
+     Form::Rows,
+     Encoding::Utf16LE},
     {"Utf16LoneSurrogateAndOddEnd",
      Utf16(Header + "\n", true) + std::string("\x00\xD8", 2) + Utf16(Row("A", 15) + "\n", true).substr(2) + "\n",
      {"warning batches.csv:2: UTF-16 code unit 0xD800 is half of a pair without its other half", RowBatch(1, 2, "\uFFFDA", 15),
@@ -441,6 +459,227 @@ TEST_F(Reader, OneReaderOpensFileAfterFile) {
     EXPECT_EQ(reader.form(), Form::Column);
     EXPECT_EQ(ReadItems(reader), std::vector<std::string>{ColumnBatch(2, "b.csv", 15)});
 }
+
+// A column of sizes needs its limits; lines of words are no column of sizes
+// at all, and the message says what they are (in any encoding).
+TEST_F(Reader, WordsWithoutLimitsAreNotCalledAColumn) {
+    const std::string words =
+        "notes.txt:2: \"Як справи?\": words without numbers, neither rows separated by ';' or a tab nor a column of sizes";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        Failure Expected;
+        std::string Message;
+    } cases[] = {
+        {"TwoLinesOfWords", "Доброго дня\nЯк справи?\n", Failure::NotBatches, words},
+        {"OneLineOfWordsAfterAComment", "# from the gauge\nЯк справи?", Failure::NotBatches, words},
+        {"Utf16BigEndianWithoutByteOrderMark", Utf16("Доброго дня\r\nЯк справи?\r\n", false).substr(2), Failure::NotBatches, words},
+        // Mostly Cyrillic: few zero bytes, but every high byte 00 or 04.
+        {"Utf16LittleEndianWithoutByteOrderMark", Utf16("Доброго дня\nЯк справи?\n", true).substr(2), Failure::NotBatches, words},
+        {"HeaderAndSizes", "Діаметр\n20,01\n20,02\n", Failure::Usage, "notes.txt: a column of sizes needs --dmin and --dmax"},
+        {"MistypedSize", "Діаметр\n2o,01\n", Failure::Usage, "notes.txt: a column of sizes needs --dmin and --dmax"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write("notes.txt", c.Bytes);
+        BatchReader reader;
+        EXPECT_FALSE(reader.Open("notes.txt", {}));
+        EXPECT_EQ(reader.failure(), c.Expected);
+        EXPECT_EQ(MessageLine(reader.error()), c.Message);
+    }
+    // Given the limits, the lines are taken for a column and its sizes refused one by one.
+    Write("notes.txt", "Доброго дня\nЯк справи?\n");
+    BatchReader reader;
+    ASSERT_TRUE(reader.Open("notes.txt", Limits));
+    EXPECT_EQ(ReadItems(reader), std::vector<std::string>{"notes.txt:3:1: 1 size; a batch needs 15 to 25"});
+}
+
+// How a file is read must not depend on how much of it is looked at first:
+// a first row (or the first after a title, or after many comments) of any
+// length is one row, refused when too long, and every row after it is kept.
+TEST_F(Reader, LongFirstRowsAreRowsAndTheRowsAfterThemAreKept) {
+    constexpr std::size_t Limit = BatchReader::DefaultRowLimit;
+    const std::string plain = "the row is longer than 1048576 bytes";
+    const std::string quoted = "the quoted cell is longer than 1048576 bytes; its row is skipped";
+    // The long row of `bytes` bytes and how many lines it takes.
+    struct Long {
+        std::string Text;
+        long Lines;
+    };
+    const auto tail = [](const std::string& separator) { return Row("", 15, separator); };
+    const auto padded = [&](const std::string& separator) {
+        return [&, separator](std::size_t n) { return Long{std::string(n - tail(separator).size(), 'x') + tail(separator), 1}; };
+    };
+    const struct {
+        const char* Name;
+        std::string Before;  // lines above the long row
+        long LinesBefore;
+        std::function<Long(std::size_t)> Make;
+        std::string Separator, Says;
+        std::string Stage = {};
+    } kinds[] = {
+        {"Plain", "", 0, padded(";"), ";", "1:1: " + plain},
+        {"Tabs", "", 0, padded("\t"), "\t", "1:1: " + plain},
+        {"Quoted", "", 0,
+         [&](std::size_t n) {
+             return Long{"\"" + std::string(n - 2 - tail(";").size(), 'x') + "\"" + tail(";"), 1};
+         },
+         ";", "1:1: " + quoted},
+        {"QuotedWithLineBreaks", "", 0,
+         [&](std::size_t n) {
+             std::string cell(n - 2 - tail(";").size(), 'x');
+             long lines = 1;
+             for (std::size_t k = 99; k < cell.size(); k += 100, ++lines) cell[k] = '\n';
+             return Long{"\"" + cell + "\"" + tail(";"), lines};
+         },
+         ";", "1:1: " + quoted},
+        {"AfterATitle", "Виміри валів, цех 3\n", 1, padded(";"), ";", "2:1: " + plain},
+        {"AfterAStageLine", "#stage: нова фреза\n", 1, padded(";"), ";", "2:1: " + plain, "нова фреза"},
+    };
+    // Around the row limit, the copy kept of a row to read it again (twice the
+    // limit) and the look-ahead of earlier versions (twice the limit and 128 KiB).
+    const std::size_t lengths[] = {Limit + 4096, 2 * Limit - 4096, 2 * Limit + 9, 2 * Limit + (1 << 17) + 1, 3 * Limit};
+    for (const auto& kind : kinds) {
+        const auto staged = [&](const std::string& batch) { return kind.Stage.empty() ? batch : Staged(batch, kind.Stage); };
+        for (const std::size_t length : lengths) {
+            SCOPED_TRACE(std::string(kind.Name) + " of " + std::to_string(length) + " bytes");
+            const Long row = kind.Make(length);
+            ASSERT_EQ(row.Text.size(), length);
+            Write("long.csv", kind.Before + row.Text + "\n" + Row("B", 15, kind.Separator) + "\n" + Row("C", 15, kind.Separator) + "\n");
+            BatchReader reader;
+            ASSERT_TRUE(reader.Open("long.csv", {})) << MessageLine(reader.error());
+            EXPECT_EQ(reader.form(), Form::Rows);
+            const long last = kind.LinesBefore + row.Lines;
+            EXPECT_EQ(ReadItems(reader), (std::vector<std::string>{"long.csv:" + kind.Says, staged(RowBatch(2, last + 1, "B", 15)),
+                                                                   staged(RowBatch(3, last + 2, "C", 15))}));
+        }
+    }
+    // Comment lines before the rows, as many and as long as they come, a stage
+    // line above them; the rows' tabs still keep the semicolon in a cell.
+    std::string manyComments;
+    for (int k = 0; k < 30000; ++k) manyComments += "# " + std::string(98, '-') + "\n";
+    for (const auto& [comments, lines] : {std::pair{"# " + std::string(3 * Limit, '#') + "\r\n", 1L}, std::pair{manyComments, 30000L}}) {
+        SCOPED_TRACE(lines);
+        Write("long.csv", "#stage: 2\n" + comments + Row("A;1", 15, "\t") + "\n" + Row("B", 15, "\t") + "\n");
+        BatchReader reader;
+        ASSERT_TRUE(reader.Open("long.csv", {})) << MessageLine(reader.error());
+        EXPECT_EQ(ReadItems(reader),
+                  (std::vector<std::string>{Staged(RowBatch(1, lines + 2, "A;1", 15), "2"), Staged(RowBatch(2, lines + 3, "B", 15), "2")}));
+    }
+}
+
+// Hands one piece again and again, then the rest: text of any length
+// without the memory it would take.
+class Repeated final : public TextSource {
+public:
+    Repeated(std::string first, std::string piece, std::uint64_t times, std::string rest)
+        : first_(std::move(first)), piece_(std::move(piece)), times_(times), rest_(std::move(rest)) {}
+    std::string_view Next() override {
+        if (step_ == 0) {
+            ++step_;
+            if (!first_.empty()) return first_;
+        }
+        if (step_ <= times_) return ++step_, piece_;
+        if (step_ == times_ + 1) return ++step_, rest_;
+        return {};
+    }
+
+private:
+    std::string first_, piece_;
+    std::uint64_t times_, step_ = 0;
+    std::string rest_;
+};
+
+// A line of more than 2^31 separators, as `head -c 2200M /dev/zero | tr '\0' ';'`
+// gives one: a cell counter of 32 bits would overflow. The row is refused once
+// at the cell where it passed the limit, and the next row is read.
+TEST(RowScanner, RefusesARowOfMoreThanTwoToThe31SeparatorsOnceAndReadsOn) {
+    constexpr std::size_t Mebibyte = std::size_t{1} << 20;
+    const struct {
+        const char* Name;
+        RowScanner::Separator Separator;
+        std::string First;
+        RowScanner::Problem Expected;
+    } cases[] = {
+        {"Semicolons", RowScanner::Separator::Semicolon, "", RowScanner::Problem::TooLong},
+        {"SemicolonsWhileTheSeparatorIsNotKnown", RowScanner::Separator::Either, "", RowScanner::Problem::TooLong},
+        {"SemicolonsInAQuotedCell", RowScanner::Separator::Either, "\"", RowScanner::Problem::QuoteTooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // 2049 MiB of separators: 2^31 + 2^20 of them (with the closing quote at the end for the quoted cell).
+        Repeated source(c.First, std::string(Mebibyte, ';'), 2049, (c.First.empty() ? "\n" : "\"\n") + Row("B", 15) + "\n");
+        RowScanner rows(source, c.Separator, Mebibyte);
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Line(), 1);
+        EXPECT_EQ(rows.problem(), c.Expected);
+        // Cell 1 + 2^20 takes the byte past the limit, or the quoted cell 1 holds it.
+        EXPECT_EQ(rows.ProblemCell(), c.First.empty() ? static_cast<int>(Mebibyte) + 1 : 1);
+        EXPECT_EQ(rows.SawSemicolon(), c.First.empty());
+        EXPECT_FALSE(rows.SawTab());
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Line(), 2);
+        EXPECT_EQ(rows.problem(), RowScanner::Problem::None);
+        EXPECT_EQ(rows.Cells(), 18);
+        EXPECT_EQ(rows.Cell(1), "B");
+        EXPECT_EQ(rows.Cell(18), "20,15");
+        EXPECT_FALSE(rows.Next());
+    }
+}
+
+// Short Windows-1251 texts can be well-formed UTF-8 as well: "ВІ-20 ДІ" is
+// C2 B2 2D 32 30 20 C4 B2, which UTF-8 reads as "²-20 Ĳ". The reading whose
+// letters make Cyrillic words is taken, while UTF-8 with Latin-1 symbols and
+// letters stays UTF-8. (Bytes of the Windows-1251 texts as iconv -t CP1251 gives them.)
+struct ShortTextCase {
+    const char* Name;
+    std::string Bytes;
+    std::string Text;  // as it must read
+    Encoding Expected;
+};
+
+void PrintTo(const ShortTextCase& c, std::ostream* os) { *os << c.Name; }
+
+class ShortText : public InTemporaryDirectory, public ::testing::WithParamInterface<ShortTextCase> {};
+
+TEST_P(ShortText, ReadsInTheEncodingItsWordsSay) {
+    const ShortTextCase& c = GetParam();
+    Write("batch.csv", Row(c.Bytes, 15) + "\n" + Row("B", 15) + "\n");
+    BatchReader reader;
+    ASSERT_TRUE(reader.Open("batch.csv", {})) << MessageLine(reader.error());
+    EXPECT_EQ(ReadItems(reader), (std::vector<std::string>{RowBatch(1, 1, c.Text, 15), RowBatch(2, 2, "B", 15)}));
+    EXPECT_EQ(reader.encoding(), c.Expected);
+}
+
+const ShortTextCase kShortTexts[] = {
+    // Windows-1251 that is well-formed UTF-8 too.
+    {"GaugeCodes", "\xC2\xB2-20 \xC4\xB2", "ВІ-20 ДІ", Encoding::Windows1251},
+    {"TwoCapitals", "\xC4\xB2", "ДІ", Encoding::Windows1251},
+    {"CodeAndNumber", "\xCA\xB2-5", "КІ-5", Encoding::Windows1251},
+    {"CodeAndBlank", "\xC7\xB2 3", "ЗІ 3", Encoding::Windows1251},
+    {"FourCapitals", "\xC2\xB2\xCA\xB2", "ВІКІ", Encoding::Windows1251},
+    {"ReadsAsACyrillicSupplementLetter", "\xD2\xB2-15", "ТІ-15", Encoding::Windows1251},
+    {"ReadsAsAGreekLetter", "\xCE\xB2-1", "ОІ-1", Encoding::Windows1251},
+    // Windows-1251 that is not UTF-8.
+    {"Initials", "\xCF\xB2\xC1", "ПІБ", Encoding::Windows1251},
+    {"ShiftTwo", "\xE7\xEC\xB3\xED\xE0 \xB2\xB2", "зміна ІІ", Encoding::Windows1251},
+    // UTF-8 with Latin-1 symbols and letters, and short Cyrillic words.
+    {"ShaftTolerance", "Ø20h9 ±0,02 °", "Ø20h9 ±0,02 °", Encoding::Utf8},
+    {"SmallDiameterSign", "ø20", "ø20", Encoding::Utf8},
+    {"PlusMinus", "±0,02", "±0,02", Encoding::Utf8},
+    {"DegreesCelsius", "20 °С", "20 °С", Encoding::Utf8},
+    {"SquareMillimetres", "мм²", "мм²", Encoding::Utf8},
+    {"LatinSquareMillimetres", "S, mm²", "S, mm²", Encoding::Utf8},
+    {"Micrometres", "Ra 0,8 µm", "Ra 0,8 µm", Encoding::Utf8},
+    {"OneLetterWord", "20 в 30", "20 в 30", Encoding::Utf8},
+    {"TwoLetterWord", "ві", "ві", Encoding::Utf8},
+    {"ThreeLetterWord", "Вал", "Вал", Encoding::Utf8},
+    {"QuotedName", "ТОВ «Деталь»", "ТОВ «Деталь»", Encoding::Utf8},
+    {"LatinLetters", "Müller, Kraków", "Müller, Kraków", Encoding::Utf8},
+    {"NumeroSign", "№ 5", "№ 5", Encoding::Utf8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encoding, ShortText, ::testing::ValuesIn(kShortTexts), CaseName());
 
 // A row with more bad bytes than are listed one by one: the rest are counted
 // (with those read ahead while the list was full), and memory stays bounded.
@@ -728,18 +967,25 @@ void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.Name; }
 
 class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
 
-// Fed whole and one byte at a time, as sequences fall across buffer ends;
-// decoding a well-formed text and encoding it again gives it back.
-TEST_P(Utf8, IsCheckedWholeAndInPieces) {
+// One strict decoder for the whole program: well-formed text decodes and
+// encodes back to itself; anything else stops the valid prefix and gives
+// U+FFFD, as the window's own texts do.
+TEST_P(Utf8, IsDecodedStrictly) {
     const Utf8Case& c = GetParam();
-    Utf8Check whole, pieces;
-    whole.Feed(c.Bytes.data(), c.Bytes.size());
-    for (const char byte : c.Bytes) pieces.Feed(&byte, 1);
-    EXPECT_EQ(whole.Valid(), c.Valid);
-    EXPECT_EQ(pieces.Valid(), c.Valid);
+    EXPECT_EQ(ValidUtf8Prefix(c.Bytes) == c.Bytes.size(), c.Valid);
+    std::u32string characters;
+    DecodeUtf8(c.Bytes, characters);
+    EXPECT_EQ(characters.find(U'\uFFFD') == std::u32string::npos, c.Valid);
+    EXPECT_EQ(form::FromUtf8(c.Bytes), characters);
+    // What is shown on a terminal or in a report is decoded alike.
+    std::size_t shown = 0;
+    for (char32_t code = 0; shown < c.Bytes.size();) {
+        const std::size_t length = Utf8CharacterAt(std::string_view(c.Bytes).substr(shown), code);
+        if (length == 0) break;
+        shown += length;
+    }
+    EXPECT_EQ(shown == c.Bytes.size(), c.Valid);
     if (c.Valid) {
-        std::u32string characters;
-        DecodeUtf8(c.Bytes, characters);
         std::string again;
         for (const char32_t ch : characters) AppendUtf8(ch, again);
         EXPECT_EQ(again, c.Bytes);

@@ -183,7 +183,7 @@ TEST_P(ExactFigures, AreTheExactValuesRoundedOnce) {
     const double figures[8] = {c.Pp, c.Ppk, c.PpkLow, c.PpkHigh, c.ShareBelow, c.ShareAbove, c.Normality.W, c.Normality.P};
     const char* const names[8] = {"Pp", "Ppk", "PpkLow", "PpkHigh", "ShareBelow", "ShareAbove", "W", "P"};
     // Compared as bits: EXPECT_EQ on doubles would let -0 pass for +0.
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(std::bit_cast<std::uint64_t>(figures[i]), std::bit_cast<std::uint64_t>(b.Figures[i])) << names[i];
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(__builtin_bit_cast(std::uint64_t, figures[i]), __builtin_bit_cast(std::uint64_t, b.Figures[i])) << names[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Capability, ExactFigures, ::testing::ValuesIn(kExactFiguresCases), CaseName());

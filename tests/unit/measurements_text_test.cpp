@@ -2,11 +2,17 @@
 // suggested file name and the measurements file, with the Ukrainian words for
 // what the batch file reader refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include "FifoWatchdog.h"
+#endif
 
 #include "form/FileNames.h"
 #include "form/MeasurementsFile.h"
@@ -180,6 +186,23 @@ TEST_F(MeasurementsFileRead, SaysWhatIsWrongAndWhere) {
          "15–25 розмірами."},
         {"a quote left open over the next row", "\"id;19,9;20,4\n" + Row(Batch("b", 20)) + "\n",
          "Файл «bad.csv», рядок 1, клітинка 1: лапки, відкриті тут, не закрито до кінця файлу: наступний 1 рядок потрапив у цю клітинку."},
+        {"words", "Доброго дня\nЯк справи?\n",
+         "Файл «bad.csv», рядок 2: «Як справи?» — слова без чисел; це не вимірювання. Потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» "
+         "з 15–25 розмірами."},
+        // A first row longer than any look-ahead is still a row, not the start of a column.
+        {"a first row of 3 MiB", std::string(3 << 20, 'x') + Row(Batch("", 20)) + "\n" + Row(Batch("b", 20)) + "\n",
+         "Файл «bad.csv», рядок 1, клітинка 1: рядок довший за 1048576 байтів."},
+        {"a quoted first cell of 3 MiB", "\"" + std::string(3 << 20, 'x') + "\"" + Row(Batch("", 20)) + "\n" + Row(Batch("b", 20)) + "\n",
+         "Файл «bad.csv», рядок 1, клітинка 1: клітинка в лапках довша за 1048576 байтів."},
+        {"a quoted first cell of 3 MiB over many lines",
+         "\"" +
+             [] {
+                 std::string lines;
+                 for (int k = 0; k < (3 << 14); ++k) lines += std::string(63, 'x') + "\n";
+                 return lines;
+             }() +
+             "\"" + Row(Batch("", 20)) + "\n" + Row(Batch("b", 20)) + "\n",
+         "Файл «bad.csv», рядок 1, клітинка 1: клітинка в лапках довша за 1048576 байтів."},
     };
     for (const auto& c : cases) {
         const auto read = ReadMeasurements(Write(c.Bytes), "bad.csv");
@@ -190,6 +213,34 @@ TEST_F(MeasurementsFileRead, SaysWhatIsWrongAndWhere) {
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     EXPECT_EQ(std::get<std::string>(missing), "Не вдалося прочитати файл «missing.csv»: такого файлу немає.");
 }
+
+TEST_F(MeasurementsFileRead, OpensABatchAfterLongComments) {
+    const Measurements texts = Batch("Партія 7", 16);
+    const auto read = ReadMeasurements(Write("# " + std::string(3 << 20, '-') + "\n" + Row(texts) + "\n"), "batch.csv");
+    ASSERT_TRUE(std::holds_alternative<Measurements>(read)) << std::get<std::string>(read);
+    EXPECT_EQ(std::get<Measurements>(read), texts);
+}
+
+#ifndef __EMSCRIPTEN__  // the page's files are its own, in memory
+// The window reads regular files only: a FIFO without a writer would keep it
+// waiting in open() for ever, a device reading for ever. Both are refused at once.
+TEST_F(MeasurementsFileRead, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "gauge.fifo").string();
+    if (::mkfifo(fifo.c_str(), 0600) != 0) GTEST_SKIP() << "no FIFOs here";
+    std::variant<Measurements, std::string> fromFifo;
+    {
+        const test::FifoWatchdog watchdog(fifo);
+        fromFifo = ReadMeasurements(fifo, "gauge.fifo");
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(fromFifo));
+    EXPECT_EQ(std::get<std::string>(fromFifo), "Не вдалося прочитати файл «gauge.fifo»: це іменований канал, а не звичайний файл.");
+
+    const auto fromDevice = ReadMeasurements("/dev/zero", "zero");
+    ASSERT_TRUE(std::holds_alternative<std::string>(fromDevice));
+    EXPECT_EQ(std::get<std::string>(fromDevice), "Не вдалося прочитати файл «zero»: це пристрій, а не звичайний файл.");
+}
+#endif
 
 TEST(ResultsText, CopiesTheFieldsAsTypedAndTheCaptionsDigits) {
     Measurements inputs = Batch("Партія\t5\n", 15);

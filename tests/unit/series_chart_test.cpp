@@ -188,5 +188,36 @@ TEST(SeriesChart, HistogramShowsBarsLimitsAndBothCurves) {
     EXPECT_EQ(chart.Points, static_cast<std::size_t>(s.LastStageSizes.Count()));
 }
 
+// Values at the ends of the double range, equal batches, a single batch: the
+// charts are drawn all the same, without a floating-point fault.
+TEST(SeriesChart, ExtremeAndDegenerateSeriesStillDraw) {
+    struct Case {
+        const char* Name;
+        double Lower, Upper;
+        std::vector<BatchFigures> Batches;
+        std::vector<double> Sizes;
+    };
+    const std::vector<Case> cases{
+        {"HugeValues",
+         -1.7e308,
+         1.7e308,
+         {Batch(20, 1e300, 1e299), Batch(20, -1e300, 1e299), Batch(25, 1e307, 1e306)},
+         {1e300, -1e300, 1.7e308}},
+        {"TinyValues", 0, 1e-300, {Batch(20, 4e-301, 1e-302), Batch(20, 5e-301, 2e-302)}, {4e-301, 5e-301}},
+        {"EqualBatches", 20.0, 20.0, {Batch(15, 20.0, 0), Batch(15, 20.0, 0)}, {20.0, 20.0}},
+        {"OneBatch", 19.9, 20.1, {Batch(15, 20.0, 0.01)}, {20.0, 20.01}},
+    };
+    for (const Case& c : cases) {
+        SeriesSet set;
+        for (std::size_t i = 0; i < c.Batches.size(); ++i) set.Add(c.Lower, c.Upper, "", c.Batches[i], i, c.Sizes);
+        set.Finish();
+        EXPECT_NO_THROW({
+            DrawMeanChart(set[0], 500, 200, ",");
+            DrawSChart(set[0], 500, 200, ",");
+            DrawHistogram(set[0], 500, 200, ",");
+        }) << c.Name;
+    }
+}
+
 }  // namespace
 }  // namespace brv

@@ -80,8 +80,8 @@ SeriesSet OneSeries(const std::vector<Hand>& batches, double lower, double upper
     return set;
 }
 
-void ExpectClose(double actual, long double expected, const char* what) {
-    EXPECT_NEAR(actual / static_cast<double>(expected), 1.0, 1e-13) << what << ": " << actual << " vs " << static_cast<double>(expected);
+void ExpectClose(double actual, long double expected, const char* what, double tolerance = 1e-13) {
+    EXPECT_NEAR(actual / static_cast<double>(expected), 1.0, tolerance) << what << ": " << actual << " vs " << static_cast<double>(expected);
 }
 
 TEST(SeriesFigures, VaryingSizesFollowTheDefinitions) {
@@ -112,7 +112,9 @@ TEST(SeriesFigures, VaryingSizesFollowTheDefinitions) {
     EXPECT_EQ(s.Capability, CapabilityStatus::Defined);
     ExpectClose(s.GrandMean, grand, "grand mean");
     ExpectClose(s.SigmaWithin, sigma, "within sigma");
-    ExpectClose(s.WithinDegrees, weights / 2, "within degrees");
+    // h = c4² / (1 − c4²) magnifies the reference's c4 error some thirty times, and where long double
+    // is binary128 its lgamma is only as exact as a double's.
+    ExpectClose(s.WithinDegrees, weights / 2, "within degrees", 1e-11);
     ExpectClose(s.SigmaOverall, overall, "overall sigma");
     ExpectClose(s.Cp, (upper - lower) / (6 * sigma), "Cp");
     ExpectClose(s.Cpk, std::min(upper - grand, grand - lower) / (3 * sigma), "Cpk");
