@@ -1,6 +1,9 @@
 #pragma once
 // The chart's drawing primitives: fixed figures of one-pixel horizontal and
 // vertical segments, each drawn from its start up to, not including, its end.
+// On a canvas for a screen at another scale than 1, each figure is painted
+// for the device's pixels instead: its lines at least one device pixel
+// thick, its arrowheads and markers from their outlines (markers round).
 #include "chart/Canvas.h"
 
 namespace brv {
@@ -16,5 +19,8 @@ void DrawAxis(Canvas& image, int X1, int X2, int Y);
 void DrawTick(Canvas& image, int X, int Y);
 // Filled disc 15 pixels across centred on (X, Y).
 void DrawPoint(Canvas& image, int X, int Y);
+
+// Paints what a screen's canvas keeps again, for `scale` device pixels a layout pixel.
+void Redraw(Canvas& image, double scale);
 
 }  // namespace brv

@@ -28,6 +28,8 @@ struct Control {
     FormulaPicture Picture;
     TColor Background;  // a label's or picture's background
     bool Hidden;        // hidden until a calculation shows it
+    // What a screen reader reads: a formula as it reads aloud, a picture's
+    // text; empty for a control named by its caption.
     std::string_view AccessibleName, AccessibleDescription;
 };
 
@@ -163,20 +165,20 @@ inline constexpr Control Controls[] = {
     {"GroupBox6", ControlKind::GroupBox, "GroupBox2", 456, 16, 257, 105, "Середньоквадратичне відхилення", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
     {"GroupBox7", ControlKind::GroupBox, "GroupBox2", 728, 16, 233, 105, "Сумарна похибка оброблення", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
     {"GroupBox9", ControlKind::GroupBox, "GroupBox2", 16, 16, 217, 105, "Поле допуску", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
-    {"Image1", ControlKind::Picture, "GroupBox5", 15, 40, 67, 39, "", FontClass::Small, FormulaPicture::Mean, clBtnFace, false, "", ""},
+    {"Image1", ControlKind::Picture, "GroupBox5", 15, 40, 67, 39, "", FontClass::Small, FormulaPicture::Mean, clBtnFace, false, "D̄ = ΣDi / n", ""},
     {"Label79", ControlKind::Label, "GroupBox5", 89, 48, 0, 20, "= 52,512 мм", FontClass::Large, FormulaPicture::None, clBtnFace, true, "", "Середнє арифметичне значення"},
-    {"Image2", ControlKind::Picture, "GroupBox6", 14, 24, 131, 62, "", FontClass::Small, FormulaPicture::StdDev, clBtnFace, false, "", ""},
+    {"Image2", ControlKind::Picture, "GroupBox6", 14, 24, 131, 62, "", FontClass::Small, FormulaPicture::StdDev, clBtnFace, false, "S = √(Σ(Di − D̄)² / (n − 1))", ""},
     {"Label80", ControlKind::Label, "GroupBox6", 151, 56, 0, 20, "= 0,9999 мм", FontClass::Large, FormulaPicture::None, clBtnFace, true, "", "Середньоквадратичне відхилення S"},
     {"Label96", ControlKind::Label, "GroupBox7", 8, 16, 0, 13, "(поле розсіювання)", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
-    {"Image5", ControlKind::Picture, "GroupBox7", 16, 54, 52, 13, "", FontClass::Small, FormulaPicture::ScatterSymbol, clBtnFace, false, "", ""},
+    {"Image5", ControlKind::Picture, "GroupBox7", 16, 54, 52, 13, "", FontClass::Small, FormulaPicture::ScatterSymbol, clBtnFace, false, "εΣ = ωΣ", ""},
     {"Label76", ControlKind::Label, "GroupBox7", 73, 48, 0, 20, "= ± 3S", FontClass::Large, FormulaPicture::None, clBtnFace, false, "", ""},
     {"Label81", ControlKind::Label, "GroupBox7", 123, 48, 0, 20, "= 0,9999 мм", FontClass::Large, FormulaPicture::None, clBtnFace, true, "", "Сумарна похибка оброблення, поле розсіювання 6S"},
-    {"Label94", ControlKind::Label, "GroupBox9", 16, 45, 0, 20, "T = D      - D", FontClass::Large, FormulaPicture::None, clBtnFace, false, "", ""},
+    {"Label94", ControlKind::Label, "GroupBox9", 16, 45, 0, 20, "T = D      - D", FontClass::Large, FormulaPicture::None, clBtnFace, false, "T = Dmax − Dmin", ""},
     {"Label97", ControlKind::Label, "GroupBox9", 54, 54, 0, 13, "max", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
     {"Label98", ControlKind::Label, "GroupBox9", 99, 54, 0, 13, "min", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
     {"Label95", ControlKind::Label, "GroupBox9", 120, 45, 0, 20, "= 0,999 мм", FontClass::Large, FormulaPicture::None, clBtnFace, true, "", "Поле допуску T = Dmax − Dmin"},
     // The chart, then the captions and the symbol picture over it in stacking order, hidden until a calculation shows them.
-    {"Image3", ControlKind::ChartImage, "GroupBox3", 16, 24, 1129, 505, "", FontClass::Small, FormulaPicture::None, clBtnFace, false, "", ""},
+    {"Image3", ControlKind::ChartImage, "GroupBox3", 16, 24, 1129, 505, "", FontClass::Small, FormulaPicture::None, clBtnFace, false, "Графік розсіювання розмірів", ""},
     {"z0", ControlKind::Label, "GroupBox3", 56, 384, 0, 13, "z0", FontClass::Small, FormulaPicture::None, clWhite, true, "", ""},
     {"z1", ControlKind::Label, "GroupBox3", 88, 384, 0, 13, "z1", FontClass::Small, FormulaPicture::None, clWhite, true, "", ""},
     {"z2", ControlKind::Label, "GroupBox3", 120, 384, 0, 13, "z2", FontClass::Small, FormulaPicture::None, clWhite, true, "", ""},
@@ -195,7 +197,7 @@ inline constexpr Control Controls[] = {
     {"Label86", ControlKind::Label, "GroupBox3", 1088, 377, 0, 20, "D", FontClass::Large, FormulaPicture::None, clWhite, true, "", ""},
     {"Label87", ControlKind::Label, "GroupBox3", 1100, 381, 0, 13, ", мм", FontClass::Small, FormulaPicture::None, clWhite, true, "", ""},
     {"Label99", ControlKind::Label, "GroupBox3", 224, 498, 0, 16, "придатні деталі", FontClass::Medium, FormulaPicture::None, clWhite, true, "", ""},
-    {"Image4", ControlKind::Picture, "GroupBox3", 152, 168, 52, 13, "", FontClass::Small, FormulaPicture::ScatterSymbol, clWhite, true, "", ""},
+    {"Image4", ControlKind::Picture, "GroupBox3", 152, 168, 52, 13, "", FontClass::Small, FormulaPicture::ScatterSymbol, clWhite, true, "εΣ = ωΣ", ""},
     // Identification, the limit sizes and the button.
     {"Edit26", ControlKind::Edit, "GroupBox4", 8, 16, 169, 21, "", FontClass::Small, FormulaPicture::None, clBtnFace, false, "Ідентифікаційні дані користувача", ""},
     {"Label92", ControlKind::Label, "GroupBox8", 24, 21, 0, 20, "D      =", FontClass::Large, FormulaPicture::None, clBtnFace, false, "", ""},

@@ -3,6 +3,7 @@
 // Every text crosses as UTF-8; a returned text lives until the next call.
 #include <emscripten/emscripten.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "form/CaptionWidth.h"
+#include "form/CompactLayout.h"
 #include "form/FileNames.h"
 #include "form/Layout.h"
 #include "form/MeasurementsFile.h"
@@ -41,19 +43,23 @@ public:
     void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) override {
         ShowControlInPage(name.c_str(), caption.c_str(), left, top, width, visible);
     }
-    // The canvas's 0xAARRGGBB words as the RGBA bytes of the page's ImageData.
     void ShowChart(const brv::Canvas& canvas) override {
-        const std::size_t count = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
-        rgba_.resize(4 * count);
+        Rgba(canvas, rgba_);
+        ShowChartInPage(rgba_.data(), canvas.PixelWidth(), canvas.PixelHeight());
+    }
+
+    // The canvas's 0xAARRGGBB words as the RGBA bytes of the page's ImageData.
+    static void Rgba(const brv::Canvas& canvas, std::vector<unsigned char>& rgba) {
+        const std::size_t count = static_cast<std::size_t>(canvas.PixelWidth()) * static_cast<std::size_t>(canvas.PixelHeight());
+        rgba.resize(4 * count);
         const std::uint32_t* pixels = canvas.Bits();
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t p = pixels[i];
-            rgba_[4 * i] = static_cast<unsigned char>(p >> 16);
-            rgba_[4 * i + 1] = static_cast<unsigned char>(p >> 8);
-            rgba_[4 * i + 2] = static_cast<unsigned char>(p);
-            rgba_[4 * i + 3] = 255;
+            rgba[4 * i] = static_cast<unsigned char>(p >> 16);
+            rgba[4 * i + 1] = static_cast<unsigned char>(p >> 8);
+            rgba[4 * i + 2] = static_cast<unsigned char>(p);
+            rgba[4 * i + 3] = 255;
         }
-        ShowChartInPage(rgba_.data(), canvas.Width(), canvas.Height());
     }
 
 private:
@@ -128,7 +134,7 @@ std::string LayoutJson() {
                 ",\"white\":" + (c.Background == brv::clWhite ? "true" : "false") + ",\"accessibleName\":" + Quoted(c.AccessibleName) +
                 ",\"accessibleDescription\":" + Quoted(c.AccessibleDescription) + "}";
     }
-    json += "],\"tabOrder\":[";
+    json += "],\"compactBelow\":" + number(brv::form::CompactBelowWidth) + ",\"tabOrder\":[";
     first = true;
     for (std::string_view name : brv::form::TabOrder) {
         if (!first) json += ',';
@@ -145,6 +151,27 @@ brv::form::Measurements Fields() {
     for (const std::u32string& size : fields.Sizes) texts.Sizes.push_back(ToUtf8(size));
     return texts;
 }
+
+// The compact arrangement for a client area `width` CSS pixels wide.
+std::string CompactJson(int width) {
+    const brv::form::CompactArrangement a = brv::form::ArrangeCompact(width);
+    const auto number = [](int n) {
+        char text[16];
+        return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+    };
+    std::string json = "{\"width\":" + number(a.Width) + ",\"height\":" + number(a.Height) + ",\"chartLeft\":" + number(a.ChartLeft) +
+                       ",\"chartTop\":" + number(a.ChartTop) + ",\"chartWidth\":" + number(a.ChartWidth) + ",\"controls\":[";
+    bool first = true;
+    for (const brv::form::Placement& p : a.Controls) {
+        if (!first) json += ',';
+        first = false;
+        json += "{\"name\":" + Quoted(p.Name) + ",\"left\":" + number(p.Left) + ",\"top\":" + number(p.Top) +
+                ",\"width\":" + number(p.Width) + ",\"height\":" + number(p.Height) + "}";
+    }
+    return json + "]}";
+}
+
+std::vector<unsigned char> windowChart;
 
 }  // namespace
 
@@ -244,6 +271,21 @@ EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, co
     form->Flush();
     Out({});
     return 1;
+}
+
+// The compact arrangement for a client area `width` CSS pixels wide, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* brv_compact_layout(int width) { return Out(CompactJson(width)); }
+
+// Draws the chart again for `scale` device pixels a layout pixel.
+EMSCRIPTEN_KEEPALIVE void brv_chart_scale(double scale) {
+    form->SetChartScale(scale);
+    form->Flush();
+}
+
+// The chart at the window's pixels, as RGBA bytes (the chart image's width and height): what the page saves and copies.
+EMSCRIPTEN_KEEPALIVE const unsigned char* brv_window_chart() {
+    PageSurface::Rgba(form->WindowChart(), windowChart);
+    return windowChart.data();
 }
 
 }  // extern "C"

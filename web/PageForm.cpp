@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/Grafika.h"
 #include "common/FloatError.h"
 #include "form/CaptionWidth.h"
 #include "form/FieldHints.h"
@@ -16,12 +17,13 @@ constexpr int LastSizeField = 25;
 
 }  // namespace
 
-PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(form::ChartImageWidth, form::ChartImageHeight) {
+PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(Canvas::ForScreen(form::ChartImageWidth, form::ChartImageHeight, 1)) {
     for (const form::Control& c : form::Controls) {
         if (c.Kind == form::ControlKind::Edit) fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text = FromUtf8(c.Caption);
         if (c.Kind == form::ControlKind::Label)
             results_.push_back(
-                {std::string(c.Name), {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font, false, true}});
+                {std::string(c.Name),
+                 {std::string(c.Caption), c.Left, c.Top, form::CaptionWidth(c.Caption, c.Font), !c.Hidden, c.Font, false, true}});
         if (c.Kind == form::ControlKind::Picture)
             results_.push_back({std::string(c.Name), {"", c.Left, c.Top, c.Width, !c.Hidden, c.Font}});
     }
@@ -135,6 +137,18 @@ void PageForm::Hide(std::string_view control) {
 void PageForm::ClearChart() {
     canvas_.FillRect(0, 0, canvas_.Width(), canvas_.Height());
     chartDirty_ = true;
+}
+
+void PageForm::SetChartScale(double scale) {
+    if (scale == canvas_.Scale()) return;
+    Redraw(canvas_, scale);
+    chartDirty_ = true;
+}
+
+Canvas PageForm::WindowChart() const {
+    Canvas chart = canvas_;
+    if (chart.Scale() != 1) Redraw(chart, 1);
+    return chart;
 }
 
 std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }

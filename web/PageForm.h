@@ -58,6 +58,12 @@ public:
     // Shows what changed since the last flush.
     void Flush();
 
+    // The chart for the screen's pixels: `scale` device pixels a layout pixel
+    // (the browser's device pixel ratio times the chart's own scaling).
+    void SetChartScale(double scale);
+    // The chart at the window's pixels, whatever the screen's scale: what is saved and copied.
+    Canvas WindowChart() const;
+
     // InputFields
     std::u32string Text(int field) const override { return fields_[Slot(field)].Text; }
     bool Enabled(int field) const override { return fields_[Slot(field)].Enabled; }

@@ -6,8 +6,8 @@
 // window's state as JSON: the error boxes and messages shown, each field's text, enabled
 // state, colour (0xAARRGGBB) and tip, the check boxes, the result controls
 // (caption, left, top, width, visible), every control's place and size, the copied
-// results, the accessible role and name of every field, check box, button and group box as
-// a screen reader gets them, the measurements file the window would save (or why not) and the
+// results, the accessible role and name of every field, check box, button, group box, result
+// and picture as a screen reader gets them, the measurements file the window would save (or why not) and the
 // chart area as the window saves it (RGBA, base64).
 // Run it under uk_UA.UTF-8: the window takes its decimal mark from there.
 #include <QAccessible>
@@ -26,6 +26,7 @@
 #include "app/Platform.h"
 #include "app/Unit_main.h"
 #include "app/WindowCommands.h"
+#include "form/Layout.h"
 #include "render/ChartView.h"
 
 int main(int argc, char** argv) {
@@ -96,16 +97,25 @@ int main(int argc, char** argv) {
             layout.append(
                 QJsonObject{{"name", w->objectName()}, {"left", w->x()}, {"top", w->y()}, {"width", w->width()}, {"height", w->height()}});
     out["layout"] = layout;
-    // What a screen reader gets for each control a user operates or reads by its group: role and name.
+    // What a screen reader gets for each control a user operates or reads by its group, each
+    // result and each picture: role and name.
     QJsonArray accessible;
-    static const QRegularExpression operated("^(Edit|CheckBox|GroupBox|BitBtn)[0-9]+$");
+    static const QRegularExpression operated("^(Edit|CheckBox|GroupBox|BitBtn|Image)[0-9]+$");
+    const auto isResult = [](const QString& name) {
+        for (std::string_view result : brv::form::ResultValueNames)
+            if (name == QLatin1String(result.data(), static_cast<qsizetype>(result.size()))) return true;
+        return false;
+    };
     for (QWidget* w : form.findChildren<QWidget*>()) {
-        if (!operated.match(w->objectName()).hasMatch()) continue;
+        if (!operated.match(w->objectName()).hasMatch() && !isResult(w->objectName())) continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         if (!a) continue;
         // A group box frames what it holds (a result and its formula, the limits); Qt gives it no role of its own.
+        // A result is the calculation's output (a status in a browser); a formula picture and the chart are images.
         const QAccessible::Role r = a->role();
         const char* role = w->objectName().startsWith("GroupBox") ? "group"
+                           : isResult(w->objectName())            ? "status"
+                           : w->objectName().startsWith("Image")  ? "image"
                            : r == QAccessible::EditableText       ? "textbox"
                            : r == QAccessible::CheckBox           ? "checkbox"
                            : r == QAccessible::Button             ? "button"

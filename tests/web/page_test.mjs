@@ -258,11 +258,12 @@ async function suite(browser) {
     });
   }
 
-  await test("the accessibility tree: every field, check box, button and group named as in the window", async () => {
+  await test("the accessibility tree: every field, check box, button, group, result and picture named as in the window", async () => {
     const page = await browser.open(html, requests);
     const window = desktop([type(26, "Партія 1"), calculate]);
     await run(page, [type(26, "Партія 1"), calculate]);
-    assert.ok(window.accessible.filter((a) => a.role === "textbox").length === 28 && window.accessible.some((a) => a.role === "button"));
+    const count = (role) => window.accessible.filter((a) => a.role === role).length;
+    assert.deepEqual(["textbox", "checkbox", "button", "status", "image"].map(count), [28, 10, 1, 4, 5], "the window's controls of each role");
     const wrong = [];
     for (const a of window.accessible) {
       const why = await page.named(`#${a.name}`, a.role, a.accessibleName);

@@ -10,6 +10,8 @@
   const checks = [];      // CheckBox16..25 by number
   let core = null;
   let chart = null;       // Image3's 2D context
+  let chartLayer = null;  // Image3 and the captions over it, scaled together
+  const resultValues = new Set(["Label95", "Label79", "Label80", "Label81"]);  // the calculated values
 
   const cssColor = (argb) => "#" + (argb & 0xffffff).toString(16).padStart(6, "0");
 
@@ -26,11 +28,14 @@
       edit.title = tip;
       if (red) edit.setAttribute("aria-invalid", "true"); else edit.removeAttribute("aria-invalid");
       if (red) edit.setAttribute("aria-description", tip); else edit.removeAttribute("aria-description");
+      if (document.activeElement === edit) showTip(edit);
     },
     showCheck(number, checked) { checks[number].checked = checked; },
     showControl(name, caption, left, top, width, visible) {
       const control = byName.get(name);
       if (control.classList.contains("label")) control.textContent = caption;
+      // A result is named by its caption, as the window names it.
+      if (resultValues.has(name)) control.setAttribute("aria-label", caption);
       control.style.left = left + "px";
       control.style.top = top + "px";
       if (control.classList.contains("label")) control.style.width = width + "px";
@@ -38,6 +43,11 @@
       control.setAttribute("aria-hidden", visible ? "false" : "true");
     },
     showChart(rgba, width, height) {
+      // The canvas holds the screen's pixels; its size on the page stays the layout's.
+      if (chart.canvas.width !== width || chart.canvas.height !== height) {
+        chart.canvas.width = width;
+        chart.canvas.height = height;
+      }
       chart.putImageData(new ImageData(rgba, width, height), 0, 0);
     },
   };
@@ -61,12 +71,13 @@
         element.className = "group";
         element.setAttribute("role", "group");
         element.setAttribute("aria-label", c.caption);
-        element.innerHTML = '<div class="frame"></div><span class="title"></span>';
+        element.innerHTML = '<div class="frame"></div><span class="title" aria-hidden="true"></span>';
         element.lastChild.textContent = c.caption;
         element.lastChild.style.maxWidth = c.width - 20 + "px";
         break;
       case "label":
-        element = document.createElement("span");
+        // A calculated value is the calculation's output.
+        element = document.createElement(resultValues.has(c.name) ? "output" : "span");
         element.className = "label s" + c.size + (c.white ? " white" : "");
         element.textContent = c.caption;
         element.style.lineHeight = c.height + "px";
@@ -78,6 +89,11 @@
         element.value = c.caption;
         element.spellcheck = false;
         element.autocomplete = "off";
+        element.setAttribute("autocapitalize", "off");
+        // A phone's keyboard: numbers with the decimal comma for the sizes and
+        // limits; its Enter key says "next", and moves on by the window's rule.
+        if (c.name !== "Edit26") element.inputMode = "decimal";
+        element.enterKeyHint = "next";
         fields[Number(c.name.slice(4))] = element;
         break;
       }
@@ -97,19 +113,29 @@
       case "picture":
         element = document.createElement("img");
         element.src = pictures[c.picture];
-        element.alt = "";
+        element.alt = c.accessibleName;
         break;
       case "image":
         element = document.createElement("canvas");
         element.width = c.width;
         element.height = c.height;
         element.setAttribute("role", "img");
-        element.setAttribute("aria-label", "Графік розсіювання розмірів");
-        chart = element.getContext("2d", { willReadFrequently: true });
+        chart = element.getContext("2d");
         break;
     }
     element.id = c.name;
-    if (c.accessibleName) element.setAttribute("aria-label", c.accessibleName);
+    if (c.accessibleName && c.kind === "label") {
+      // Read by its spoken form ("T = Dmax − Dmin"), not by the pieces of its caption.
+      const caption = document.createElement("span");
+      caption.setAttribute("aria-hidden", "true");
+      caption.textContent = c.caption;
+      const spoken = document.createElement("span");
+      spoken.className = "visually-hidden";
+      spoken.textContent = c.accessibleName;
+      element.replaceChildren(caption, spoken);
+    } else if (c.accessibleName && c.kind !== "picture") {
+      element.setAttribute("aria-label", c.accessibleName);
+    }
     if (c.accessibleDescription) element.setAttribute("aria-description", c.accessibleDescription);
     element.style.left = c.left + "px";
     element.style.top = c.top + "px";
@@ -120,20 +146,170 @@
       element.setAttribute("aria-hidden", "true");
     }
     byName.set(c.name, element);
-    (c.parent ? byName.get(c.parent) : client).appendChild(element);
-  }
-  // A box caption wider than its box is condensed to fit, as the window's are.
-  await document.fonts.ready;
-  for (const title of client.querySelectorAll(".group .title")) {
-    const room = title.parentElement.offsetWidth - 20;
-    if (title.scrollWidth > room) {
-      title.style.transform = `scaleX(${room / title.scrollWidth})`;
-      title.style.transformOrigin = "left";
-      title.style.maxWidth = "none";
+    (c.parent ? byName.get(c.parent).content || byName.get(c.parent) : client).appendChild(element);
+    if (c.kind === "group" && layout.controls.some((d) => d.parent === c.name && d.kind === "image")) {
+      // The chart's box holds the chart and its captions in a layer of their own, scaled as one.
+      chartLayer = document.createElement("div");
+      chartLayer.id = "ChartLayer";
+      element.appendChild(chartLayer);
+      element.content = chartLayer;
     }
   }
+  // A label's pieces: a row number or subscript set inside a larger label
+  // ("D    =" with "1", "T = D      - D" with "max") is read with it, not alone;
+  // a label read by neither is hidden from the reader with its pieces (its field is named).
+  const labels = layout.controls.filter((c) => c.kind === "label" && c.parent !== "GroupBox3");
+  for (const outer of labels) {
+    const pieces = labels.filter((inner) => inner !== outer && inner.parent === outer.parent && inner.size < outer.size &&
+      inner.left >= outer.left && inner.left <= outer.left + outer.width && inner.top >= outer.top && inner.top <= outer.top + outer.height);
+    if (pieces.length === 0) continue;
+    for (const piece of pieces) byName.get(piece.name).setAttribute("aria-hidden", "true");
+    if (!outer.accessibleName) byName.get(outer.name).setAttribute("aria-hidden", "true");
+  }
+  await document.fonts.ready;
   layout.tabOrder.forEach((name, i) => byName.get(name).setAttribute("tabindex", String(i + 1)));
   call("brv_show_state", null, [], []);
+
+  // ---- The arrangement for the screen ----
+  // At the window's width and wider, the window pixel for pixel. Narrower,
+  // with a mouse, the window's arrangement scaled to the width ("fitted");
+  // narrower still, or on a touch screen narrower than the window, the
+  // compact arrangement the core computes from the same layout. The chart is
+  // drawn for the device's pixels in each: the browser's device pixel ratio
+  // (its zoom included) times the chart's own scaling, times a pinch zoom.
+  const root = document.documentElement;
+  const form1 = document.getElementById("Form1");
+  const windowPlaces = new Map(layout.controls.map((c) => [c.name, c]));
+  const chartBox = chartLayer.parentElement;
+  const coarse = matchMedia("(pointer: coarse)");
+  let arrangement = null;  // what is applied: { mode, width, compact }
+  let chartFull = false;   // the compact chart shown at its full size
+  let chartLayoutScale = 1;
+  function place(element, p) {
+    element.style.left = p.left + "px";
+    element.style.top = p.top + "px";
+    element.style.width = p.width + "px";
+    element.style.height = p.height + "px";
+  }
+  function chartScale() {
+    const pinch = window.visualViewport ? window.visualViewport.scale : 1;
+    return Math.min(Math.max((window.devicePixelRatio || 1) * chartLayoutScale * Math.max(pinch, 1), 0.25), 4);
+  }
+  function drawChartForScreen() {
+    call("brv_chart_scale", null, ["number"], [chartScale()]);
+    // The formula pictures drawn for the screen's pixels too: at the window's
+    // own where a layout pixel is a device pixel, so that the chart's symbol is the window's.
+    const ratio = window.devicePixelRatio || 1;
+    for (const c of layout.controls) {
+      if (c.kind !== "picture") continue;
+      const density = ratio * (c.parent === chartBox.id ? chartLayoutScale : arrangement && arrangement.mode === "fitted" ? chartLayoutScale : 1);
+      const src = pictures[c.picture + (density <= 1 ? "" : density <= 2 ? "@2" : "@3")];
+      if (byName.get(c.name).src !== src) byName.get(c.name).src = src;
+    }
+  }
+  function applyPlaces(places) {
+    for (const [name, p] of places) {
+      // The chart's captions are placed by the core in the chart's coordinates, in every arrangement.
+      if (windowPlaces.get(name).parent === chartBox.id) continue;
+      const element = byName.get(name);
+      if (windowPlaces.get(name).kind === "label") {
+        element.style.left = p.left + "px";
+        element.style.top = p.top + "px";
+      } else {
+        place(element, p);
+      }
+    }
+  }
+  function arrange(force = false) {
+    const width = root.clientWidth;
+    const mode = width >= layout.width ? "window" : coarse.matches || width < layout.compactBelow ? "compact" : "fitted";
+    if (!force && arrangement && arrangement.mode === mode && (mode === "window" || arrangement.width === width)) return drawChartForScreen();
+    root.classList.toggle("compact", mode === "compact");
+    root.classList.toggle("fitted", mode === "fitted");
+    form1.style.width = mode === "window" ? "" : width + "px";
+    client.style.transform = client.style.marginRight = client.style.marginBottom = "";
+    chartLayer.style.transform = "";
+    chartLayer.classList.toggle("full", false);
+    let compact = null;
+    if (mode === "compact") {
+      compact = JSON.parse(call("brv_compact_layout", "string", ["number"], [width]));
+      applyPlaces(compact.controls.map((p) => [p.name, p]));
+      client.style.width = compact.width + "px";
+      const scale = compact.chartWidth / windowPlaces.get("Image3").width;
+      const image = windowPlaces.get("Image3");
+      const boxHeight = compact.controls.find((p) => p.name === chartBox.id).height;
+      if (chartFull) {
+        // At the window's pixels, scrolled sideways inside its box.
+        chartLayoutScale = 1;
+        chartLayer.classList.add("full");
+        const grown = image.top + image.height + 8 - boxHeight;
+        chartBox.style.height = boxHeight + grown + "px";
+        client.style.height = compact.height + grown + "px";
+      } else {
+        chartLayoutScale = scale;
+        chartLayer.style.transform = `translate(${compact.chartLeft - image.left * scale}px, ${compact.chartTop - image.top * scale}px) scale(${scale})`;
+        client.style.height = compact.height + "px";
+      }
+    } else {
+      applyPlaces(windowPlaces);
+      client.style.width = client.style.height = "";
+      chartLayoutScale = 1;
+      if (mode === "fitted") {
+        // The window scaled as a whole; its untransformed size taken back so that nothing scrolls sideways.
+        const t = width / layout.width;
+        client.style.transform = `scale(${t})`;
+        client.style.marginRight = -(layout.width * (1 - t)) + "px";
+        client.style.marginBottom = -(layout.height * (1 - t)) + "px";
+        chartLayoutScale = t;
+      }
+    }
+    arrangement = { mode, width, compact };
+    fitTitles();
+    drawChartForScreen();
+    if (document.activeElement && document.activeElement.type === "text") showTip(document.activeElement);
+    document.dispatchEvent(new Event("brv-arranged"));
+  }
+  // A box caption wider than its box is condensed to fit, as the window's are.
+  function fitTitles() {
+    for (const title of client.querySelectorAll(".group .title")) {
+      title.style.transform = "";
+      title.style.maxWidth = title.parentElement.offsetWidth - 20 + "px";
+      const room = title.parentElement.offsetWidth - 20;
+      if (title.scrollWidth > room) {
+        title.style.transform = `scaleX(${room / title.scrollWidth})`;
+        title.style.transformOrigin = "left";
+        title.style.maxWidth = "none";
+      }
+    }
+  }
+  // A change of the device pixel ratio (the browser zoomed, the window moved
+  // to another screen) matches no longer the resolution it was asked for.
+  let resolution = null;
+  function watchResolution() {
+    if (resolution) resolution.removeEventListener("change", onResolution);
+    resolution = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    resolution.addEventListener("change", onResolution);
+  }
+  function onResolution() {
+    watchResolution();
+    arrange();
+  }
+  watchResolution();
+  window.addEventListener("resize", () => arrange());
+  coarse.addEventListener("change", () => arrange());
+  // A pinch zoom draws the chart again for its pixels once the fingers rest.
+  let pinchTimer = 0;
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", () => {
+    clearTimeout(pinchTimer);
+    pinchTimer = setTimeout(drawChartForScreen, 150);
+  });
+  // In the compact arrangement a tap on the chart shows it at its full size, another fits it again.
+  chartLayer.addEventListener("click", () => {
+    if (!root.classList.contains("compact")) return;
+    chartFull = !chartFull;
+    arrange(true);
+  });
+  arrange(true);
 
   // Messages and the error box: a modal dialog, closed by Enter or its button.
   const dialog = document.getElementById("MessageBox");
@@ -156,9 +332,38 @@
     return shown;
   }
 
+  // A red field's tip, shown by the field while it has the focus, in every
+  // arrangement (a tooltip needs a mouse); screen readers have it as the field's description.
+  const tipBox = document.getElementById("FieldTip");
+  function showTip(edit) {
+    if (!tipBox) return;
+    if (!edit.title || document.activeElement !== edit) return hideTip();
+    tipBox.textContent = edit.title;
+    tipBox.hidden = false;
+    const r = edit.getBoundingClientRect();
+    const room = root.clientWidth;
+    const left = Math.max(4, Math.min(r.left, room - tipBox.offsetWidth - 4));
+    tipBox.style.left = left + window.scrollX + "px";
+    tipBox.style.top = r.bottom + 2 + window.scrollY + "px";
+  }
+  function hideTip() {
+    if (tipBox) tipBox.hidden = true;
+  }
+
   // What the user does, told to the core.
+  let tapped = null;  // a field a finger just went down on, not yet focused
   fields.forEach((edit, field) => {
     if (!edit) return;
+    edit.addEventListener("focus", () => showTip(edit));
+    edit.addEventListener("blur", hideTip);
+    // A tap into a field selects its text, as the window's field does when
+    // entered, so that typing replaces it; a mouse places the caret as ever.
+    edit.addEventListener("pointerdown", (e) => { tapped = e.pointerType !== "mouse" && document.activeElement !== edit ? edit : null; });
+    edit.addEventListener("click", () => {
+      if (tapped !== edit) return;
+      tapped = null;
+      edit.select();
+    });
     edit.addEventListener("input", () => {
       typed[field] = true;
       call("brv_type", null, ["number", "string"], [field, edit.value]);
@@ -202,9 +407,28 @@
   });
   byName.get("BitBtn1").addEventListener("click", () => {
     const fault = call("brv_calculate", "string", [], []);
-    updateCommands();
+    const shown = updateCommands();
     if (fault !== "") showMessage(fault);
+    else announce(shown ? resultsRead() : refusalRead());
   });
+
+  // What a screen reader says after a calculation (the error box speaks for itself):
+  // the four results, or which fields are red and why.
+  const announcement = document.getElementById("Announcement");
+  let announced = 0;
+  function announce(text) {
+    // Emptied first, so that the same words are said again after another calculation.
+    announcement.textContent = "";
+    clearTimeout(announced);
+    announced = setTimeout(() => { announcement.textContent = text; }, 100);
+  }
+  function resultsRead() {
+    return [...resultValues].map((name) => `${windowPlaces.get(name).accessibleDescription} ${byName.get(name).textContent}`).join(". ") + ".";
+  }
+  function refusalRead() {
+    const red = fields.filter((edit) => edit && edit.getAttribute("aria-invalid") === "true");
+    return "Розрахунок не виконано. Червоні поля: " + red.map((edit) => `${edit.getAttribute("aria-label")} — ${edit.title}`).join("; ") + ".";
+  }
 
   // The window's commands.
   const today = () => {
@@ -231,20 +455,25 @@
     copying = text;
     try { document.execCommand("copy"); } finally { copying = null; }
   }
-  // The chart area as the window saves it: the chart and every caption over it.
+  // The chart area as the window saves it, at the window's pixels whatever the
+  // screen's: the chart and every caption over it.
+  const symbol = new Image();
+  symbol.src = pictures.ScatterSymbolWhite;
   function chartArea() {
     const image = document.createElement("canvas");
-    image.width = chart.canvas.width;
-    image.height = chart.canvas.height;
-    const g = image.getContext("2d");
-    g.drawImage(chart.canvas, 0, 0);
     const image3 = byName.get("Image3");
+    const place = windowPlaces.get("Image3");
+    image.width = place.width;
+    image.height = place.height;
+    const g = image.getContext("2d");
+    const pixels = call("brv_window_chart", "number", [], []);
+    g.putImageData(new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, pixels, 4 * image.width * image.height).slice(), image.width, image.height), 0, 0);
     for (const c of layout.controls) {
       if (c.parent !== "GroupBox3" || c.kind === "image" || c.kind === "group") continue;
       const e = byName.get(c.name);
       if (e.classList.contains("hidden")) continue;
       const x = e.offsetLeft - image3.offsetLeft, y = e.offsetTop - image3.offsetTop;
-      if (c.kind === "picture") { g.drawImage(e, x, y); continue; }
+      if (c.kind === "picture") { g.drawImage(symbol, x, y); continue; }
       g.save();
       g.beginPath();
       g.rect(x, y, e.offsetWidth, e.offsetHeight);
@@ -297,6 +526,43 @@
     },
   };
   for (const b of commandButtons) b.addEventListener("click", () => commands[b.dataset.command]());
+
+  // In the compact arrangement the commands are a menu behind a button at the
+  // bottom of the screen, in reach of a thumb; a command, Escape or a tap elsewhere closes it.
+  const menuButton = document.getElementById("MenuButton");
+  const commandBar = document.getElementById("Commands");
+  function openMenu(open) {
+    commandBar.classList.toggle("open", open);
+    menuButton.setAttribute("aria-expanded", String(open));
+    if (open) commandBar.querySelector("button:not(:disabled)")?.focus();
+  }
+  menuButton.addEventListener("click", () => openMenu(!commandBar.classList.contains("open")));
+  commandBar.addEventListener("click", (e) => { if (e.target.closest("button")) openMenu(false); });
+  commandBar.addEventListener("keydown", (e) => {
+    if (e.key !== "Escape" || !commandBar.classList.contains("open")) return;
+    openMenu(false);
+    menuButton.focus();
+  });
+  document.addEventListener("pointerdown", (e) => {
+    if (commandBar.classList.contains("open") && !commandBar.contains(e.target) && !menuButton.contains(e.target)) openMenu(false);
+  });
+
+  // Printed: the window's arrangement on the page with the whole identification and
+  // the date above it, and the chart drawn for the printer's finer pixels.
+  window.addEventListener("beforeprint", () => {
+    const d = new Date();
+    document.getElementById("PrintIdentification").textContent = fields[26].value;
+    document.getElementById("PrintDate").textContent = `Дата: ${String(d.getDate()).padStart(2, "0")}.${String(d.getMonth() + 1).padStart(2, "0")}.${d.getFullYear()}`;
+    root.classList.remove("compact", "fitted");
+    applyPlaces(windowPlaces);
+    form1.style.width = client.style.width = client.style.height = "";
+    client.style.transform = client.style.marginRight = client.style.marginBottom = chartLayer.style.transform = "";
+    chartLayer.classList.remove("full");
+    fitTitles();
+    call("brv_chart_scale", null, ["number"], [3]);
+    arrangement = null;
+  });
+  window.addEventListener("afterprint", () => arrange(true));
 
   async function openFile(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
