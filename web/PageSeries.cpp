@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <variant>
 
 #include "calc/Calculate.h"
@@ -48,12 +50,17 @@ std::string Integer(long n) {
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-// The shortest decimal text that reads back as the same double; null for NaN
-// and the infinities, which JSON has no words for.
+// A double's bits as 16 hexadecimal digits, its sign first ("4034800000000000"): the figure
+// itself, for whoever checks the texts against another program's numbers (the C++ library of
+// WebAssembly writes no shortest decimal form of a double); null for a figure not defined (NaN).
 std::string Exact(double value) {
-    if (!std::isfinite(value)) return "null";
-    char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    if (std::isnan(value)) return "null";
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text = "\"";
+    for (int shift = 60; shift >= 0; shift -= 4) text += Hex[(bits >> shift) & 15];
+    return text + "\"";
 }
 
 // A JSON string; control characters escaped, everything else as UTF-8.
@@ -161,7 +168,6 @@ std::string PageSeries::Json() const {
                     ",\"count\":" + Integer(static_cast<long>(stage.Count)) + ",\"rows\":[";
             const std::vector<TextRow> rows = series::StageRows(s, stage, Separator);
             for (std::size_t r = 0; r < rows.size(); ++r) json += (r ? ",[" : "[") + Quoted(rows[r].Name) + "," + Quoted(rows[r].Value) + "]";
-            // The figures themselves, for whoever checks the texts against another program's numbers.
             json += "],\"exact\":{\"grandMean\":" + Exact(stage.GrandMean) + ",\"sigmaWithin\":" + Exact(stage.SigmaWithin) +
                     ",\"sigmaOverall\":" + Exact(stage.SigmaOverall) + ",\"Cp\":" + Exact(stage.Cp) + ",\"Cpk\":" + Exact(stage.Cpk) +
                     ",\"Pp\":" + Exact(stage.Pp) + ",\"Ppk\":" + Exact(stage.Ppk) + "}}";
@@ -169,7 +175,7 @@ std::string PageSeries::Json() const {
         json += "],\"points\":[";
         for (std::size_t i = 0; i < s.Points.size(); ++i) {
             const series::Point& p = s.Points[i];
-            const files::BatchInput& batch = batches_[p.Tag];
+            const files::BatchInput& batch = batches_[static_cast<std::size_t>(p.Tag)];
             const series::PointRow row = series::RowOfPoint(s, i, Separator);
             if (i) json += ',';
             json += "{\"line\":" + Integer(batch.Line) + ",\"identification\":" + Quoted(batch.Identification) + ",\"n\":" + Quoted(row.N) +
@@ -198,7 +204,7 @@ SeriesChart PageSeries::Draw(std::size_t index, SeriesChartKind kind, int width,
 }
 
 form::FieldTexts PageSeries::Fields(std::size_t index, std::size_t point) const {
-    const files::BatchInput& batch = batches_[set_[index].Points[point].Tag];
+    const files::BatchInput& batch = batches_[static_cast<std::size_t>(set_[index].Points[point].Tag)];
     // As a file of one batch opens: line breaks in the identification become blanks.
     std::u32string identification = form::FromUtf8(batch.Identification);
     for (char32_t& c : identification)

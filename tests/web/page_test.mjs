@@ -19,7 +19,7 @@ import { engines, launch } from "./driver.mjs";
 const [html, desktopTool] = process.argv.slice(2, 4).map((p) => resolve(p));
 const chosen = process.argv.length > 4 ? process.argv.slice(4) : engines;
 // brv-report, built beside the desktop window's tool: the series' figures and charts the page must show.
-const reportTool = resolve(dirname(desktopTool), "../report/brv-report");
+const reportTool = resolve(dirname(desktopTool), "../brv-report");
 const work = mkdtempSync(join(tmpdir(), "brv-page-test-"));
 
 const type = (field, text) => ({ type: [field, text] });
@@ -361,6 +361,8 @@ async function suite(browser) {
     reportAnswer = { json, png: json.map((_, k) => ["xbar", "s", "histogram"].map((kind) => png(k, kind))) };
     return reportAnswer;
   }
+  // A double's bits in hexadecimal, as the page gives its figures beside their texts.
+  const bits = (value) => { const b = Buffer.alloc(8); b.writeDoubleBE(value); return b.toString("hex"); };
   const fixed = (value, decimals) => value.toFixed(decimals).replace(".", ",");
   async function openSeries(page) {
     const first = join(work, "first.brv.csv");
@@ -434,9 +436,9 @@ async function suite(browser) {
         series: [...section.querySelectorAll("section.series")].map((s) => ({
           title: s.querySelector("h3").textContent,
           rows: [...s.querySelectorAll("table.batches tbody tr")].map((r) => ({
-            line: r.dataset.line, mean: r.dataset.mean, s: r.dataset.s, cells: [...r.cells].map((c) => c.textContent) })),
+            line: r.dataset.line, mean: r.dataset.meanBits, s: r.dataset.sBits, cells: [...r.cells].map((c) => c.textContent) })),
           stages: [...s.querySelectorAll("table.figures")].map((t) => Object.fromEntries(
-            [...t.querySelectorAll("td[data-figure]")].map((c) => [c.dataset.figure, { value: c.dataset.value, text: c.textContent }]))),
+            [...t.querySelectorAll("td[data-figure]")].map((c) => [c.dataset.figure, { bits: c.dataset.bits, text: c.textContent }]))),
         })),
       };
     });
@@ -450,8 +452,8 @@ async function suite(browser) {
       expected.points.forEach((p, i) => {
         const row = got.rows[i];
         assert.equal(Number(row.line), p.line, `series ${k + 1}, batch ${i + 1}: data-line`);
-        assert.equal(Number(row.mean), p.mean, "mean");
-        assert.equal(Number(row.s), p.S, "S");
+        assert.equal(row.mean, bits(p.mean), "mean");
+        assert.equal(row.s, bits(p.S), "S");
         assert.deepEqual(row.cells.slice(0, 6), [String(i + 1), String(p.line), p.identification, String(p.n), fixed(p.mean, 4), fixed(p.S, 4)]);
         const rules = [...(p.rules || []).map((r) => `${r} — `), ...((p.sRules || []).length ? ["S — "] : [])];
         if (rules.length === 0) assert.equal(row.cells[6], "—", "no rule met");
@@ -461,7 +463,7 @@ async function suite(browser) {
       expected.stages.forEach((stage, g) => {
         for (const name of ["grandMean", "sigmaWithin", "sigmaOverall", "Cp", "Cpk", "Pp", "Ppk"]) {
           const cell = got.stages[g][name];
-          assert.equal(cell.value === "null" ? null : Number(cell.value), stage[name], `series ${k + 1}, stage ${g + 1}: ${name}`);
+          assert.equal(cell.bits, stage[name] === null ? "null" : bits(stage[name]), `series ${k + 1}, stage ${g + 1}: ${name}`);
           const decimals = { grandMean: 4, sigmaWithin: 5, sigmaOverall: 5 }[name] ?? 2;
           if (stage[name] === null) assert.match(cell.text, /^не визначено/, name);
           else assert.equal(cell.text.replace(" мм", ""), fixed(stage[name], decimals), name);
@@ -482,7 +484,7 @@ async function suite(browser) {
     writeFileSync(third, `${seriesLines[0]}\n${seriesLines[3]}\n`);
     const expected = desktop([{ open: join(work, "first.brv.csv") }, { open: third }]);
     const before = await pageState(page);
-    await page.focus("#Series section.series tbody tr");
+    await page.focus("#Series table.batches tbody tr");
     await page.press("ArrowDown");
     await page.press("ArrowDown");
     assert.equal(await page.evaluate(() => document.activeElement.dataset.line), "4", "the arrows move to the third row");
@@ -496,7 +498,7 @@ async function suite(browser) {
     assert.deepEqual(state.checks, before.checks, "Ctrl+Z: the check boxes as before");
     // A double click on the second series' last row, then a calculation of it.
     await page.evaluate(() => {
-      const rows = document.querySelectorAll("#Series section.series:nth-of-type(2) tbody tr");
+      const rows = document.querySelectorAll("#Series section.series:nth-of-type(2) table.batches tbody tr");
       rows[rows.length - 1].dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));
     });
     assert.equal(await page.$eval("#Edit26", (e) => e.value), "Втулка 3");
@@ -619,9 +621,9 @@ async function suite(browser) {
       await openSeries(page);
       assert.deepEqual(await noSidewaysScroll(page), [0, 0], "with the series shown: scroll width beyond the screen's");
       assert.deepEqual(await unreachable(page, "#Series button, #Series canvas", size), [], "the series' charts and buttons");
-      assert.deepEqual(await unreachable(page, "#Series tbody tr", 0), [], "the series' rows");
+      assert.deepEqual(await unreachable(page, "#Series table.batches tbody tr", 0), [], "the series' rows");
       if (size) {
-        const heights = await page.evaluate(() => [...document.querySelectorAll("#Series tbody tr")].map((r) => r.getBoundingClientRect().height));
+        const heights = await page.evaluate(() => [...document.querySelectorAll("#Series table.batches tbody tr")].map((r) => r.getBoundingClientRect().height));
         assert.ok(heights.every((h) => h >= 44 - 0.01), `rows ${Math.min(...heights)} px high`);
       }
       await page.close();
@@ -654,14 +656,20 @@ async function suite(browser) {
       const canvas = await page.$eval("#Image3", (c) => [c.width, c.height, c.getBoundingClientRect().width]);
       assert.ok(Math.abs(canvas[0] / canvas[2] - screen.scale) < 0.02, `the chart drawn for the screen's pixels: ${canvas}`);
       const windowChart = Buffer.from(await page.evaluate(() => {
-        const bytes = window.brvCore.HEAPU8.subarray(window.brvCore.ccall("brv_window_chart", "number", [], []));
+        const at = window.brvCore.ccall("brv_window_chart", "number", [], []);
+        const bytes = window.brvCore.HEAPU8.subarray(at);  // after the call, which may grow the memory
         const c = document.getElementById("Image3");
         const count = 4 * Number(c.style.width.replace("px", "")) * Number(c.style.height.replace("px", ""));
         let s = "";
         for (let i = 0; i < count; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, Math.min(count, i + 0x8000)));
         return btoa(s);
       }), "base64");
-      const diff = differences(windowChart, window, true);
+      // Outside the captions and the symbol picture, which the page lays over the chart.
+      const symbol = window.controls.find((c) => c.name === "Image4");
+      const diff = differences(windowChart, window, true).filter((xy) => {
+        const [x, y] = xy.split(",").map(Number);
+        return !(x >= symbol.left - 16 && x < symbol.left - 16 + symbol.width && y >= symbol.top - 24 && y < symbol.top - 24 + symbol.height);
+      });
       assert.equal(diff.length, 0, `the chart at the window's pixels differs at ${diff.slice(0, 10).join(" ")}`);
       // A fault: the error box on the screen, closed by its button.
       await run(page, every("20,00"));

@@ -709,14 +709,17 @@
         element("caption", {}, `${stage.name}: партії ${stage.first}–${stage.first + stage.count - 1}`),
         element("tbody", {}, ...stage.rows.map(([name, value]) => {
           const cell = element("td", {}, value);
-          if (exactOf[name]) cell.dataset.figure = exactOf[name], cell.dataset.value = String(stage.exact[exactOf[name]]);
+          if (exactOf[name]) {
+            cell.dataset.figure = exactOf[name];
+            cell.dataset.bits = String(stage.exact[exactOf[name]]);
+          }
           return element("tr", {}, element("th", { scope: "row" }, name), cell);
         }))));
       const header = element("tr", {}, ...["№", "Рядок", "Ідентифікація", "n", "x̄, мм", "S, мм", "Правила"].map((t, i) =>
         element("th", { scope: "col", className: ["number", "line", "", "number", "number", "number", ""][i] }, t)));
       const rows = s.points.map((p, i) => {
         const row = element("tr", { tabIndex: -1, "data-line": p.line, "data-series": index, "data-point": i,
-                                    "data-mean": String(p.exactMean), "data-s": String(p.exactS) },
+                                    "data-mean-bits": p.exactMean, "data-s-bits": p.exactS },
           element("td", { className: "number" }, String(i + 1)),
           element("td", { className: "line number" }, String(p.line)),
           element("td", { className: "identification" }, p.identification),
