@@ -22,7 +22,8 @@
 // open(file, requests, screen), close(), and screens: whether open() can
 // give the page a screen of its own, { width, height, scale, touch } (CSS
 // pixels, device pixels a CSS pixel, a touch screen), as Chromium's device
-// emulation does; false where the driver cannot.
+// emulation does: { touch } (whether it can be a touch screen), or null
+// where the driver cannot.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -163,7 +164,8 @@ async function launchPuppeteer(name) {
     name,
     downloads,
     errors: [],
-    screens: chromium,
+    // Firefox's driver sizes the page and its device pixels, but has no touch screen to give it.
+    screens: { touch: chromium },
     async open(file, requests = [], screen = null) {
       const page = new PuppeteerPage(this, await browser.newPage());
       await page.page.setViewport(screen

@@ -598,10 +598,11 @@ async function suite(browser) {
     [document.documentElement.scrollWidth, document.body.scrollWidth].map((w) => w - document.documentElement.clientWidth));
 
   for (const screen of screens) {
-    if (!browser.screens) {
-      console.log(`skip ${engine}: screen: ${screen.name} (the driver cannot give a page a screen of its own)`);
+    if (!browser.screens || (screen.touch && !browser.screens.touch)) {
+      console.log(`skip ${engine}: screen: ${screen.name} (the driver cannot give a page ${browser.screens ? "a touch screen" : "a screen of its own"})`);
       continue;
     }
+    const press = (page, selector) => (screen.touch ? page.tap(selector) : page.click(selector));
     const compact = screen.touch || screen.width < 990;
     const size = compact ? 44 : 0;
     await test(`screen: ${screen.name}: every control reachable${size ? " and a finger's size" : ""}, no sideways scrolling`, async () => {
@@ -611,9 +612,9 @@ async function suite(browser) {
       assert.deepEqual(await unreachable(page, "#ClientArea input, #ClientArea button", size), [], "the form's controls");
       if (compact) {
         assert.deepEqual(await unreachable(page, "#MenuButton", size), [], "the menu button");
-        await page.tap("#MenuButton");
+        await press(page, "#MenuButton");
         assert.deepEqual(await unreachable(page, "#Commands button", size), [], "the commands in the menu");
-        await page.tap("#MenuButton");
+        await press(page, "#MenuButton");
         assert.equal(await page.$eval("#Commands", (e) => getComputedStyle(e).display), "none", "the menu closed again");
       } else {
         assert.deepEqual(await unreachable(page, "#Commands button", size), [], "the commands");
@@ -640,10 +641,9 @@ async function suite(browser) {
         }
         await page.type(text);
       };
-      const press = (selector) => (screen.touch ? page.tap(selector) : page.click(selector));
       await into(26, "Партія 1");
       await into(1, "20,4");
-      await press("#BitBtn1");
+      await press(page, "#BitBtn1");
       const steps = [type(26, "Партія 1"), type(1, "20,4"), calculate];
       let window = desktop(steps);
       let state = await pageState(page);
@@ -673,7 +673,7 @@ async function suite(browser) {
       assert.equal(diff.length, 0, `the chart at the window's pixels differs at ${diff.slice(0, 10).join(" ")}`);
       // A fault: the error box on the screen, closed by its button.
       await run(page, every("20,00"));
-      await press("#BitBtn1");
+      await press(page, "#BitBtn1");
       const faulted = [...steps, ...every("20,00"), calculate];
       window = desktop(faulted);
       assert.equal(await page.$eval("#MessageBox", (d) => d.open), true, "the error box is open");
@@ -681,10 +681,10 @@ async function suite(browser) {
       assert.deepEqual(await unreachable(page, "#MessageOk", size), [], "its button");
       assert.deepEqual(await page.$eval("#MessageBox", (d) => { const r = d.getBoundingClientRect(); return r.left >= 0 && r.right <= document.documentElement.clientWidth; }), true,
                        "the error box within the screen's width");
-      await press("#MessageOk");
+      await press(page, "#MessageOk");
       assert.equal(await page.$eval("#MessageBox", (d) => d.open), false, "its button closes it");
       // The cascade: D16 off takes D17 … D25 with it.
-      await press("#CheckBox16");
+      await press(page, "#CheckBox16");
       window = desktop([...faulted, check(16, false)]);
       state = await pageState(page);
       assert.deepEqual(state.checks, window.checks, "check boxes");

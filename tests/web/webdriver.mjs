@@ -139,7 +139,7 @@ export async function launchWebKit(Page) {
     version,
     downloads,
     errors: [],
-    screens: false,  // the window's size only: no device scale, no touch
+    screens: null,  // the window's size only: no device scale, no touch
     async open(file, requests = []) {
       const page = new WebKitPage();
       await send("POST", `${at}/url`, { url: "file://" + file });
