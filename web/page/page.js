@@ -624,9 +624,16 @@
         g.fillStyle = "#fff";
         g.fillRect(t.left, t.top, t.width, t.height);
       }
+      // Kept to its box (and the pixel around it that smoothing touches): an engine whose canvas
+      // sets a text a little wider than the layout font's advances say would write over the chart.
+      g.save();
+      g.beginPath();
+      g.rect(t.left - 1, t.top - 1, t.width + 2, t.height + 2);
+      g.clip();
       g.fillStyle = cssColor(t.rgb);
       g.font = `${t.size}px "Open Sans"`;
       g.fillText(t.text, t.left, t.top + t.height / 2);
+      g.restore();
     }
     return canvas;
   }
