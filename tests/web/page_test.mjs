@@ -622,6 +622,23 @@ async function suite(browser) {
       await openSeries(page);
       assert.deepEqual(await noSidewaysScroll(page), [0, 0], "with the series shown: scroll width beyond the screen's");
       assert.deepEqual(await unreachable(page, "#Series button, #Series canvas", size), [], "the series' charts and buttons");
+      // The charts drawn at the width there is keep their texts apart (a text's box holds a pixel
+      // above and below its glyphs, which the names of lines close together may share).
+      const overlapping = await page.evaluate(() => {
+        const wrong = [];
+        for (const c of document.querySelectorAll("#Series canvas")) {
+          const { texts } = JSON.parse(window.brvCore.ccall("brv_series_chart", "string", ["number", "number", "number", "number"],
+                                                            [Number(c.dataset.series), Number(c.dataset.kind), c.width, c.height]));
+          for (let i = 0; i < texts.length; ++i)
+            for (let j = i + 1; j < texts.length; ++j) {
+              const [a, b] = [texts[i], texts[j]];
+              if (a.left < b.left + b.width && b.left < a.left + a.width && a.top + 1 < b.top + b.height - 1 && b.top + 1 < a.top + a.height - 1)
+                wrong.push(`${c.getAttribute("aria-label")} (${c.width} px): «${a.text}» over «${b.text}»`);
+            }
+        }
+        return wrong;
+      });
+      assert.deepEqual(overlapping, [], "texts over texts");
       assert.deepEqual(await unreachable(page, "#Series table.batches tbody tr", 0), [], "the series' rows");
       if (size) {
         const heights = await page.evaluate(() => [...document.querySelectorAll("#Series table.batches tbody tr")].map((r) => r.getBoundingClientRect().height));
