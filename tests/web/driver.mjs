@@ -22,8 +22,8 @@
 // open(file, requests, screen), close(), and screens: whether open() can
 // give the page a screen of its own, { width, height, scale, touch } (CSS
 // pixels, device pixels a CSS pixel, a touch screen), as Chromium's device
-// emulation does: { touch } (whether it can be a touch screen), or null
-// where the driver cannot.
+// emulation does: { touch, scaled } (whether it can be a touch screen, and
+// one of more than one device pixel a CSS pixel), or null where it cannot.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -165,7 +165,7 @@ async function launchPuppeteer(name) {
     downloads,
     errors: [],
     // Firefox's driver sizes the page and its device pixels, but has no touch screen to give it.
-    screens: { touch: chromium },
+    screens: { touch: chromium, scaled: true },
     async open(file, requests = [], screen = null) {
       const page = new PuppeteerPage(this, await browser.newPage());
       await page.page.setViewport(screen

@@ -598,8 +598,9 @@ async function suite(browser) {
     [document.documentElement.scrollWidth, document.body.scrollWidth].map((w) => w - document.documentElement.clientWidth));
 
   for (const screen of screens) {
-    if (!browser.screens || (screen.touch && !browser.screens.touch)) {
-      console.log(`skip ${engine}: screen: ${screen.name} (the driver cannot give a page ${browser.screens ? "a touch screen" : "a screen of its own"})`);
+    if (!browser.screens || (screen.touch && !browser.screens.touch) || (screen.scale !== 1 && browser.screens.scaled === false)) {
+      const lacking = !browser.screens ? "a screen of its own" : screen.touch && !browser.screens.touch ? "a touch screen" : "a scaled screen";
+      console.log(`skip ${engine}: screen: ${screen.name} (the driver cannot give a page ${lacking})`);
       continue;
     }
     const press = (page, selector) => (screen.touch ? page.tap(selector) : page.click(selector));
@@ -607,6 +608,7 @@ async function suite(browser) {
     const size = compact ? 44 : 0;
     await test(`screen: ${screen.name}: every control reachable${size ? " and a finger's size" : ""}, no sideways scrolling`, async () => {
       const page = await browser.open(html, requests, screen);
+      assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]), [screen.width, screen.height, screen.scale], "the screen");
       assert.equal(await page.evaluate(() => document.documentElement.classList.contains("compact")), compact, "the compact arrangement");
       assert.deepEqual(await noSidewaysScroll(page), [0, 0], "scroll width beyond the screen's");
       assert.deepEqual(await unreachable(page, "#ClientArea input, #ClientArea button", size), [], "the form's controls");

@@ -142,9 +142,17 @@ export async function launchWebKit(Page) {
     version,
     downloads,
     errors: [],
-    screens: null,  // the window's size only: no device scale, no touch
-    async open(file, requests = []) {
+    // The window's size only: a screen of one device pixel a CSS pixel, without touch.
+    screens: { touch: false, scaled: false },
+    async open(file, requests = [], screen = null) {
       const page = new WebKitPage();
+      // The window sized so that its page has the screen's width and height.
+      const [width, height] = screen ? [screen.width, screen.height] : [1400, 760];
+      await send("POST", `${at}/window/rect`, { width, height }).catch(() => {});
+      await send("POST", `${at}/url`, { url: "about:blank" });
+      const [innerWidth, innerHeight] = await page.run("[innerWidth, innerHeight]");
+      if (screen && (innerWidth !== width || innerHeight !== height))
+        await send("POST", `${at}/window/rect`, { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
       await send("POST", `${at}/url`, { url: "file://" + file });
       for (let i = 0; !(await page.run(`document.documentElement.dataset.ready === "true"`)); ++i) {
         if (i > 2400) throw new Error("the page did not get ready in WebKit");
