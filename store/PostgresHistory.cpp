@@ -373,12 +373,7 @@ private:
 };
 
 std::unique_ptr<Reading> PostgresHistory::StartReading(const Filter& filter, Error& error) {
-    error = {};
-    error.Where = where_;
-    auto reading = std::make_unique<PostgresReading>(*this, filter);
-    if (!reading->Start(filter, error)) return nullptr;
-    error = {};
-    return reading;
+    return StartedReading<PostgresReading>(*this, filter, where_, error);
 }
 
 PostgresAddition::~PostgresAddition() {

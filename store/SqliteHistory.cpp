@@ -413,12 +413,7 @@ private:
 };
 
 std::unique_ptr<Reading> SqliteHistory::StartReading(const Filter& filter, Error& error) {
-    error = {};
-    error.Where = where_;
-    auto reading = std::make_unique<SqliteReading>(*this, filter);
-    if (!reading->Start(filter, error)) return nullptr;
-    error = {};
-    return reading;
+    return StartedReading<SqliteReading>(*this, filter, where_, error);
 }
 
 SqliteAddition::~SqliteAddition() {
