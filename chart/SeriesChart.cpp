@@ -203,7 +203,7 @@ struct Plotted {
     std::vector<std::uint32_t> Stage;
     std::vector<std::uint8_t> N;
     // Per stage and batch size: low, centre, high (NaN where the stage has no limits).
-    std::vector<std::array<std::array<double, 3>, series::MostSizes + 1>> Limits;
+    std::vector<std::array<std::array<double, 3>, MostSizes + 1>> Limits;
 
     double Low(std::size_t i) const { return Limits[Stage[i]][N[i]][0]; }
     double Centre(std::size_t i) const { return Limits[Stage[i]][N[i]][1]; }
@@ -267,7 +267,7 @@ SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width,
     };
     for (const double v : d.Value) take(v);
     for (const auto& stage : d.Limits)
-        for (std::size_t size = series::FewestSizes; size <= series::MostSizes; ++size) take(stage[size][0]), take(stage[size][2]);
+        for (std::size_t size = FewestSizes; size <= MostSizes; ++size) take(stage[size][0]), take(stage[size][2]);
     for (const auto& [value, name] : spec.Tolerances) take(value);
     if (!std::isfinite(low)) low = high = 0;
     Pad(low, high);
@@ -405,7 +405,7 @@ Plotted PlottedOf(const Series& series, bool means) {
     for (std::size_t k = 0; k < series.Stages.size(); ++k) {
         const Stage& s = series.Stages[k];
         // The limits depend on the stage and the batch's size only: worked out once for each size.
-        for (int size = series::FewestSizes; size <= series::MostSizes; ++size) {
+        for (int size = FewestSizes; size <= MostSizes; ++size) {
             series::Point probe;
             probe.N = static_cast<std::uint8_t>(size);
             const PointFigures f = series::FiguresAt(s, probe);
@@ -418,7 +418,7 @@ Plotted PlottedOf(const Series& series, bool means) {
             d.Value.push_back(means ? p.Mean : p.S);
             d.Rules.push_back(means ? p.Rules : static_cast<std::uint8_t>(p.SOutside ? 1 : 0));
             d.Stage.push_back(static_cast<std::uint32_t>(k));
-            d.N.push_back(std::clamp<std::uint8_t>(p.N, series::FewestSizes, series::MostSizes));
+            d.N.push_back(std::clamp<std::uint8_t>(p.N, FewestSizes, MostSizes));
         }
     }
     return d;

@@ -1,11 +1,11 @@
 #include "SeriesOutput.h"
 
 #include "chart/SeriesChart.h"
+#include "common/Numerals.h"
 #include "render/ChartPng.h"
 #include "render/ReportPdf.h"
 #include "render/SeriesImage.h"
 #include "render/SeriesPage.h"
-#include "report/DecimalText.h"
 #include "report/SeriesWriters.h"
 #include "series/SeriesText.h"
 

@@ -256,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE int brv_results_shown() { return form->ResultsShown(); }
 EMSCRIPTEN_KEEPALIVE const char* brv_results_text() { return Out(form->ResultsShown() ? form->ResultsText() : std::string()); }
 
 EMSCRIPTEN_KEEPALIVE const char* brv_suggested_name(const char* isoDate, const char* extension) {
-    return Out(brv::form::SuggestedFileName(form->FieldText(brv::web::FieldCount - 2), isoDate, extension));
+    return Out(brv::form::SuggestedFileName(form->FieldText(brv::IdentificationField), isoDate, extension));
 }
 
 // 1 and the file's text in brv_out(), or 0 and why not.

@@ -11,11 +11,6 @@
 #include "input/ReadInputs.h"
 
 namespace brv::web {
-namespace {
-
-constexpr int LastSizeField = 25;
-
-}  // namespace
 
 PageForm::PageForm(Surface& surface) : surface_(surface), canvas_(Canvas::ForScreen(form::ChartImageWidth, form::ChartImageHeight, 1)) {
     for (const form::Control& c : form::Controls) {
@@ -155,7 +150,7 @@ std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }
 
 std::string PageForm::ResultsText() const {
     form::Measurements inputs{FieldText(IdentificationField), FieldText(LowerLimitField), FieldText(UpperLimitField), {}};
-    for (int field = 1; field <= LastSizeField && Enabled(field); ++field) inputs.Sizes.push_back(FieldText(field));
+    for (int field = 1; field <= MostSizes && Enabled(field); ++field) inputs.Sizes.push_back(FieldText(field));
     const form::ResultCaptions captions{Control("Label95").Caption, Control("Label79").Caption, Control("Label80").Caption,
                                         Control("Label81").Caption};
     return form::ResultsText(inputs, model_.State(), captions, ",");

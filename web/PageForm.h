@@ -13,10 +13,11 @@
 #include "form/FormModel.h"
 #include "form/FormView.h"
 #include "form/Utf8.h"
+#include "input/ReadInputs.h"
 
 namespace brv::web {
 
-constexpr int FieldCount = 28, FirstCheck = 16, LastCheck = 25;
+constexpr int FieldCount = UpperLimitField, FirstCheck = FirstOptionalField, LastCheck = LastOptionalField;
 
 // What the page shows, told after each change of the form.
 class Surface {
