@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <random>
+#include <thread>
 #include <utility>
 
 #include "common/Numerals.h"
@@ -207,6 +212,7 @@ public:
     }
     // Always false: the failure of the last call, in SQLite's words.
     bool Fail(Error& error, int rc) {
+        lastFailure_ = rc;
         error.Where = where_;
         error.Kind = (rc & 0xFF) == SQLITE_NOTADB     ? Failure::NotADatabase
                      : (rc & 0xFF) == SQLITE_CANTOPEN ? Failure::CannotOpen
@@ -220,9 +226,11 @@ public:
 
     sqlite3* db_;
     Statement insert_, move_;
+    int lastFailure_ = SQLITE_OK;
 
 private:
     enum class Found { Empty, Version, Foreign };
+    bool PrepareOnce(Error& error);
     bool ReadLayout(Found& found, long& version, Error& error);
     bool Backup(long version, Error& error);
 };
@@ -328,6 +336,25 @@ bool SqliteHistory::Backup(long version, Error& error) {
 bool SqliteHistory::Prepare(Error& error) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    // Where waiting could deadlock, SQLite says "locked" at once instead of
+    // waiting: when stations open a new file together, one switches it to
+    // write-ahead logging while another reads its layout. Nothing is changed
+    // by a failed attempt, so start again after a short, varied pause, for as
+    // long as the busy timeout allows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    std::minstd_rand pauses(static_cast<unsigned>(getpid()));
+    for (int attempt = 1;; ++attempt) {
+        lastFailure_ = SQLITE_OK;
+        if (PrepareOnce(error)) return true;
+        const int code = lastFailure_ & 0xFF;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) return false;
+        error = {};
+        const int most = 5 * std::min(attempt, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(pauses() % static_cast<unsigned>(most))));
+    }
+}
+
+bool SqliteHistory::PrepareOnce(Error& error) {
     // Look before writing anything: another program's database stays as it was.
     Found found = Found::Empty;
     long version = 0;
