@@ -269,8 +269,8 @@ SeriesWindow::SeriesWindow(Kind kind, QWidget* parent) : QWidget(parent, Qt::Win
     resize(1380, 860);
 }
 
-void SeriesWindow::Show(std::unique_ptr<SeriesData> data, const QString& source) {
-    data_ = std::move(data);
+void SeriesWindow::Show(std::unique_ptr<SeriesData> shown, const QString& source) {
+    data_ = std::move(shown);
     source_->setText(source);
     const std::string separator = Separator();
     {
@@ -397,8 +397,9 @@ bool SeriesWindow::eventFilter(QObject* watched, QEvent* event) {
 
 SeriesChartView* SeriesWindow::TargetChart() const {
     if (menuChart_) return menuChart_;
+    // The chart that has the focus in this window, even while another window is active.
     for (SeriesChartView* chart : {mean_, s_, histogram_})
-        if (chart->hasFocus()) return chart;
+        if (focusWidget() == chart) return chart;
     return mean_;
 }
 

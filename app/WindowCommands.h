@@ -144,13 +144,13 @@ private:
     QAction* showHistory_ = nullptr;
     SeriesWindow* series_ = nullptr;
     SeriesWindow* history_ = nullptr;
-    std::function<HistorySettings()> loadSettings_;
-    std::function<void(const HistorySettings&)> saveSettings_;
     FileChooser chooser_;
     MessageReporter reporter_;
     std::function<QDate()> today_;
     QString directory_;  // where the last file was opened or saved
     std::optional<bool> resultsShown_;
+    std::function<HistorySettings()> loadSettings_;
+    std::function<void(const HistorySettings&)> saveSettings_;
 };
 
 }  // namespace brv

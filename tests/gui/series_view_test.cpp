@@ -68,6 +68,11 @@ protected:
         return window;
     }
     QTableWidget* Table(SeriesWindow* window) const { return window->findChild<QTableWidget*>("BatchTable"); }
+    // A field's text replaced as by a paste (keyClicks types Latin letters only).
+    void Put(int field, const QString& text) {
+        form->Edit(field)->selectAll();
+        form->Edit(field)->insert(text);
+    }
 
     QTemporaryDir dir;
 };
@@ -98,7 +103,9 @@ TEST_F(SeriesViewTest, AFileOfSeveralBatchesOpensItsSeriesWithTheirFigures) {
     EXPECT_EQ(TableColumn(*table, 2), QStringList({"15", "15", "15", "15"}));
     EXPECT_EQ(TableColumn(*table, 3), QStringList({"20,1000", "20,1100", "20,0900", "20,1200"}));
     EXPECT_EQ(TableColumn(*table, 4), QStringList({"0,0100", "0,0100", "0,0100", "0,0100"}));
-    EXPECT_EQ(TableColumn(*table, 6), QStringList({"—", "—", "—", "—"}));
+    // z = (x̄ − X̿) / (σ̂ / √15): −1,90, 1,90, −5,71 and 5,71; beyond 3 is rule 1.
+    EXPECT_EQ(TableColumn(*table, 5), QStringList({"-1,90", "1,90", "-5,71", "5,71"}));
+    EXPECT_EQ(TableColumn(*table, 6), QStringList({"—", "—", "1", "1"}));
     EXPECT_EQ(TableColumn(*table, 7), QStringList({"рядок 2", "рядок 4", "рядок 5", "рядок 7"}));
 
     // X̿ = 20,105; σ̂ = 0,0100 / c4(15) = 0,0101800; the overall S of the 60
@@ -128,7 +135,7 @@ TEST_F(SeriesViewTest, AFileOfSeveralBatchesOpensItsSeriesWithTheirFigures) {
 }
 
 TEST_F(SeriesViewTest, ARowGoesIntoTheFormAsOneStepThatCtrlZTakesBack) {
-    Type(26, "Перед відкриттям");
+    Put(26, "Перед відкриттям");
     const QStringList before = FormFields(*form);
     SeriesWindow* window = OpenSeries(Shifts);
     ASSERT_NE(window, nullptr);
@@ -218,7 +225,7 @@ protected:
     }
     // Types the identification, calculates and adds the batch with Ctrl+D.
     void CalculateAndAdd(const QString& identification) {
-        Type(26, identification);
+        Put(26, identification);
         Calculate();
         QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
     }
@@ -321,7 +328,7 @@ TEST_F(HistoryViewTest, TheHistoryViewFiltersByIdentificationAndDateAndLoadsARow
     EXPECT_TRUE(messages[0].contains("«32.13.2026» — не дата")) << messages[0].toStdString();
 
     Filter(window, "Втулка", "", "");
-    Type(26, "інша");
+    Put(26, "інша");
     const QStringList before = FormFields(*form);
     table->setFocus();
     table->setCurrentCell(0, 0);
