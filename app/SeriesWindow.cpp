@@ -289,6 +289,8 @@ void SeriesWindow::Show(std::unique_ptr<SeriesData> shown, const QString& source
     refused_->setText(refused.isEmpty() ? QString() : QStringLiteral("Не взято до серій:\n") + refused.join(QLatin1Char('\n')));
     refused_->setVisible(!refused.isEmpty());
     ShowSeries(data_->Set.size() > 0 ? 0 : -1);
+    // The keyboard starts in the table: arrows choose a batch, Enter opens it.
+    table_->setFocus(Qt::OtherFocusReason);
 }
 
 void SeriesWindow::ShowPlace(const QString& address, const QString& how, bool editable, const QString& station) {
@@ -338,17 +340,39 @@ void SeriesWindow::ShowSeries(int index) {
 }
 
 void SeriesWindow::FillFigures(const series::Series& s) {
+    // One column per stage, an index and its 95 % interval on one line.
     const std::string separator = Separator();
-    QString html = QStringLiteral("<b>%1</b>").arg(Limits(s, separator).toHtmlEscaped());
+    struct Line {
+        QString Name;
+        QStringList Values;
+    };
+    std::vector<Line> lines;
+    QStringList heads, missing;
     for (const series::Stage& stage : s.Stages) {
-        if (s.Stages.size() > 1 || !stage.Label.empty()) html += QStringLiteral("<br><b>%1</b>").arg(HtmlEscaped(series::StageName(stage.Label)));
-        html += QStringLiteral("<table cellspacing=0 cellpadding=1>");
-        for (const TextRow& row : series::StageRows(s, stage, separator))
-            html += QStringLiteral("<tr><td>%1:&nbsp;</td><td>%2</td></tr>").arg(HtmlEscaped(row.Name), HtmlEscaped(row.Value));
-        if (const std::string_view missing = series::ChartsMissing(stage.Charts); !missing.empty())
-            html += QStringLiteral("<tr><td colspan=2>Контрольні межі і правила не визначені: %1</td></tr>").arg(HtmlEscaped(missing));
-        html += QStringLiteral("</table>");
+        heads << HtmlEscaped(series::StageName(stage.Label));
+        const std::vector<TextRow> rows = series::StageRows(s, stage, separator);
+        std::size_t line = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i, ++line) {
+            QString value = HtmlEscaped(rows[i].Value);
+            const bool interval = i + 1 < rows.size() && rows[i + 1].Name.starts_with(std::string(rows[i].Name) + ",");
+            if (interval) value += QStringLiteral(" <small>(%1)</small>").arg(HtmlEscaped(rows[++i].Value));
+            if (lines.size() <= line) lines.push_back({HtmlEscaped(rows[i - interval].Name), {}});
+            lines[line].Values << value;
+        }
+        if (const std::string_view why = series::ChartsMissing(stage.Charts); !why.empty())
+            missing << HtmlEscaped(series::StageName(stage.Label)) + QStringLiteral(": контрольні межі і правила не визначені (") +
+                           HtmlEscaped(why) + QStringLiteral(")");
     }
+    QString html = QStringLiteral("<table cellspacing=0 cellpadding=2><tr><th align=left>%1</th>").arg(Limits(s, separator).toHtmlEscaped());
+    for (const QString& head : heads) html += QStringLiteral("<th align=left>%1</th>").arg(head);
+    html += QStringLiteral("</tr>");
+    for (const Line& line : lines) {
+        html += QStringLiteral("<tr><td>%1:</td>").arg(line.Name);
+        for (const QString& value : line.Values) html += QStringLiteral("<td>%1</td>").arg(value);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    if (!missing.isEmpty()) html += missing.join(QStringLiteral("<br>"));
     figures_->setText(html);
 }
 

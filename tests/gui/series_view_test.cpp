@@ -111,8 +111,8 @@ TEST_F(SeriesViewTest, AFileOfSeveralBatchesOpensItsSeriesWithTheirFigures) {
     // X̿ = 20,105; σ̂ = 0,0100 / c4(15) = 0,0101800; the overall S of the 60
     // sizes about X̿ is √((4·14·0,0001 + 15·0,0005) / 59) = 0,0149008.
     const QString figures = window->findChild<QLabel*>("SeriesFigures")->text();
-    for (const char* part : {"20,1050 мм", "0,01018 мм", "0,01490 мм", "Cp:&nbsp;</td><td>3,27", "Cpk:&nbsp;</td><td>3,11",
-                             "Pp:&nbsp;</td><td>2,24", "Ppk:&nbsp;</td><td>2,13"})
+    for (const char* part : {"20,1050 мм", "0,01018 мм", "0,01490 мм", "Cp:</td><td>3,27 ", "Cpk:</td><td>3,11 ", "Pp:</td><td>2,24 ",
+                             "Ppk:</td><td>2,13 "})
         EXPECT_TRUE(figures.contains(QString::fromUtf8(part))) << part << "\n" << figures.toStdString();
 
     const QString refused = window->findChild<QLabel*>("SeriesRefused")->text();
