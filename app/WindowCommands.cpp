@@ -404,12 +404,26 @@ SeriesWindow* WindowCommands::NewSeriesWindow(bool history) {
     window->SetChartSaver([this](QWidget* parent, const QImage& image, const QString& name) { SaveImage(parent, image, name); });
     if (history) {
         window->SetRefresher([this] { ReadHistory(); });
-        window->SetSettingsSaver([this](const QString& address, const QString& station) {
-            saveSettings_({address.trimmed(), station.trimmed()});
-            ReadHistory();
-        });
+        window->SetSettingsSaver([this](const QString& address, const QString& station) { SaveHistorySettings(address, station); });
     }
     return window;
+}
+
+void WindowCommands::SaveHistorySettings(const QString& address, const QString& station) {
+    const HistorySettings settings{address.trimmed(), station.trimmed()};
+    // An address libpq cannot read, or one that holds a password, never goes into the settings.
+    if (store::IsPostgresAddress(settings.Address.toStdString())) {
+        store::Error error;
+        store::OpenOptions options;
+        options.Create = false;
+        store::OpenHistory(settings.Address.toStdString(), options, error);
+        if (error.Kind == store::Failure::PasswordInAddress || error.Kind == store::Failure::BadAddress) {
+            reporter_(history_, Utf8(HistoryFailureText(error)) + QStringLiteral(" Налаштування не збережено."));
+            return;
+        }
+    }
+    saveSettings_(settings);
+    ReadHistory();
 }
 
 void WindowCommands::ShowSeries(std::unique_ptr<SeriesData> data, const QString& source) {

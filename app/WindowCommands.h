@@ -97,6 +97,9 @@ public:
     void ShowHistory();
     // Reads the history again with the history view's filter.
     void ReadHistory();
+    // Keeps where the history lives (empty: the default place) and the station's name (empty: the
+    // host name), then reads the history from there; a PostgreSQL address that holds a password is refused.
+    void SaveHistorySettings(const QString& address, const QString& station);
     // The series views, once opened; null before.
     SeriesWindow* Series() const { return series_; }
     SeriesWindow* History() const { return history_; }

@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include "GuiFixture.h"
 #include "app/SeriesWindow.h"
 #include "store/History.h"
@@ -250,6 +252,18 @@ protected:
         QTest::mouseClick(window->findChild<QPushButton*>("FilterButton"), Qt::LeftButton);
     }
 
+    // A history as a later BRV might leave it: this one's layout with a higher version.
+    void MakeNewerHistory(const QString& place) {
+        {
+            store::Error error;
+            ASSERT_NE(store::OpenHistory(place.toStdString(), {}, error), nullptr);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(place).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE brv_schema_version SET version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
     QString address;
     HistorySettings settings{QString(), QStringLiteral("Дільниця 2")};
 };
@@ -347,12 +361,15 @@ TEST_F(HistoryViewTest, AHistoryThatCannotBeOpenedIsReportedInUkrainian) {
     const Case cases[] = {
         {"not a database", QByteArray("Ідентифікація;Dmin;Dmax\n").repeated(200), "це не база даних SQLite"},
         {"a folder", QByteArray(), "не вдалося відкрити файл"},
+        {"newer", "newer", "створена новішою версією BRV (схема 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString place = dir.filePath(c.Name);
         if (c.Bytes.isEmpty())
             ASSERT_TRUE(QDir(dir.path()).mkpath(c.Name));
+        else if (c.Bytes == "newer")
+            ASSERT_NO_FATAL_FAILURE(MakeNewerHistory(place));
         else
             WriteFile(c.Name, c.Bytes);
         qputenv("BRV_HISTORY", QFile::encodeName(place));
@@ -361,12 +378,65 @@ TEST_F(HistoryViewTest, AHistoryThatCannotBeOpenedIsReportedInUkrainian) {
         QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
         ASSERT_EQ(messages.size(), 2u);
         for (const QString& message : messages) EXPECT_TRUE(message.contains(QString::fromUtf8(c.Says))) << message.toStdString();
-        if (!c.Bytes.isEmpty()) {
+        if (!c.Bytes.isEmpty() && c.Bytes != "newer") {
             QFile file(place);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), c.Bytes) << "left as it is";
         }
     }
+}
+
+TEST_F(HistoryViewTest, WhereTheHistoryLivesIsASettingThatTheEnvironmentOverrides) {
+    qunsetenv("BRV_HISTORY");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    const auto where = [this] { return form->Commands().History()->findChild<QLineEdit*>("HistoryAddress"); };
+    const auto how = [this] { return form->Commands().History()->findChild<QLabel*>("HistoryAddressSource")->text(); };
+
+    // Nothing set: the default file, its folders made on first use.
+    const QString byDefault = dir.filePath("data/brv/history.sqlite");
+    CalculateAndAdd("Вал 1");
+    EXPECT_TRUE(QFile::exists(byDefault));
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(where()->text(), byDefault);
+    EXPECT_FALSE(where()->isReadOnly());
+    EXPECT_TRUE(how().contains("типове місце")) << how().toStdString();
+    EXPECT_EQ(Table(form->Commands().History())->rowCount(), 1);
+
+    // Another place and station typed in the view and kept.
+    const QString chosen = dir.filePath("chosen.sqlite");
+    where()->setText(chosen);
+    form->Commands().History()->findChild<QLineEdit*>("HistoryStation")->setText("Дільниця 5");
+    QTest::mouseClick(form->Commands().History()->findChild<QPushButton*>("HistorySettingsButton"), Qt::LeftButton);
+    EXPECT_EQ(settings.Address, chosen);
+    EXPECT_EQ(settings.Station, "Дільниця 5");
+    EXPECT_TRUE(how().contains("налаштувань")) << how().toStdString();
+    EXPECT_EQ(Table(form->Commands().History())->rowCount(), 0);
+    CalculateAndAdd("Вал 2");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[1].contains("додано до історії «" + chosen + "»")) << messages[1].toStdString();
+    EXPECT_EQ(TableColumn(*Table(form->Commands().History()), 1), QStringList{"Вал 2"}) << "the view follows an addition";
+
+    // A password never goes into the settings, nor into a message.
+    messages.clear();
+    where()->setText("postgresql://brv:s3cr3t@localhost/brv_history");
+    QTest::mouseClick(form->Commands().History()->findChild<QPushButton*>("HistorySettingsButton"), Qt::LeftButton);
+    EXPECT_EQ(settings.Address, chosen);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("містить пароль")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("s3cr3t"));
+
+    // The environment overrides the setting.
+    qputenv("BRV_HISTORY", QFile::encodeName(address));
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(where()->text(), address);
+    EXPECT_TRUE(where()->isReadOnly());
+
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", dataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
