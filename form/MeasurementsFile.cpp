@@ -243,12 +243,10 @@ SeveralBatches ReadSeveralBatches(const std::string& path, std::string_view file
     files::BatchReader reader;
     if (!reader.Open(path, {}, files::Accept::RegularFile)) return Single{};
     FileBatches batches;
-    long rows = 0;
     Item item;
     while (reader.Next(item)) {
         if (const auto* warning = std::get_if<files::Warning>(&item))
             return Where(file, warning->Line, warning->Cell) + ": " + Said(*warning) + ". Файл не відкрито, щоб не змінити його текст.";
-        ++rows;
         if (auto* batch = std::get_if<BatchInput>(&item))
             batches.Batches.push_back(std::move(*batch));
         else
@@ -257,9 +255,8 @@ SeveralBatches ReadSeveralBatches(const std::string& path, std::string_view file
     }
     if (reader.failure() == files::Failure::Unreadable)
         return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
-    if (rows < 2) return Single{};
-    if (batches.Batches.empty())
-        return "У файлі «" + file + "» жодного рядка не взято: " + batches.Refused.front();
+    // One batch, with or without rows refused beside it, is the form's: it says what is wrong as before.
+    if (batches.Batches.size() < 2) return Single{};
     return batches;
 }
 

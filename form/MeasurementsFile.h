@@ -36,10 +36,10 @@ struct FileBatches {
 };
 
 // What reading a file for the series view gave: Single when the file holds
-// at most one row (read it with ReadMeasurements, which words why it cannot be
-// opened), the batches of a file of several rows, or a message when the file
-// cannot be taken at all (it cannot be read, or read only by replacing a
-// byte that is not UTF-8, or none of its rows is a batch).
+// at most one batch (read it with ReadMeasurements, which also words why it
+// cannot be opened), the batches of a file of several, or a message when a
+// byte had to be replaced to read it (the file is not opened) or reading
+// failed part way.
 struct Single {};
 using SeveralBatches = std::variant<Single, FileBatches, std::string>;
 SeveralBatches ReadSeveralBatches(const std::string& path, std::string_view fileName);
