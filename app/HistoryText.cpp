@@ -1,7 +1,7 @@
 #include "HistoryText.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 
 namespace brv {
 namespace {

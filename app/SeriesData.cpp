@@ -18,9 +18,7 @@ std::string Number(long n) {
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-std::string Place(const files::BatchInput& batch) {
-    return "Файл «" + batch.File + "», рядок " + Number(batch.Line);
-}
+std::string Place(const files::BatchInput& batch) { return "Файл «" + batch.File + "», рядок " + Number(batch.Line); }
 
 }  // namespace
 

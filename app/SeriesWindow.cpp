@@ -88,7 +88,8 @@ QString HtmlEscaped(std::string_view text) { return Utf8(text).toHtmlEscaped(); 
 // "Dmin 19,948 мм, Dmax 20,000 мм": the limits as the series' figures show numbers.
 QString Limits(const series::Series& s, const std::string& separator) {
     return QStringLiteral("Dmin %1 мм, Dmax %2 мм")
-        .arg(Utf8(FormatFixed(s.LowerLimit, series::MeanDecimals, separator)), Utf8(FormatFixed(s.UpperLimit, series::MeanDecimals, separator)));
+        .arg(Utf8(FormatFixed(s.LowerLimit, series::MeanDecimals, separator)),
+             Utf8(FormatFixed(s.UpperLimit, series::MeanDecimals, separator)));
 }
 
 // A date typed as ДД.ММ.РРРР or РРРР-ММ-ДД; invalid when it is neither.
@@ -219,8 +220,9 @@ SeriesWindow::SeriesWindow(Kind kind, QWidget* parent) : QWidget(parent, Qt::Win
     table_->setObjectName("BatchTable");
     table_->setAccessibleName(QStringLiteral("Партії серії"));
     table_->setAccessibleDescription(QStringLiteral("Enter або подвійне клацання відкриває партію у формі"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Ідентифікація"), QStringLiteral("n"), QStringLiteral("Середнє, мм"),
-                                       QStringLiteral("S, мм"), QStringLiteral("z"), QStringLiteral("Правила"), QStringLiteral("Звідки")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Ідентифікація"), QStringLiteral("n"),
+                                       QStringLiteral("Середнє, мм"), QStringLiteral("S, мм"), QStringLiteral("z"),
+                                       QStringLiteral("Правила"), QStringLiteral("Звідки")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -363,7 +365,8 @@ void SeriesWindow::FillFigures(const series::Series& s) {
             missing << HtmlEscaped(series::StageName(stage.Label)) + QStringLiteral(": контрольні межі і правила не визначені (") +
                            HtmlEscaped(why) + QStringLiteral(")");
     }
-    QString html = QStringLiteral("<table cellspacing=0 cellpadding=2><tr><th align=left>%1</th>").arg(Limits(s, separator).toHtmlEscaped());
+    QString html =
+        QStringLiteral("<table cellspacing=0 cellpadding=2><tr><th align=left>%1</th>").arg(Limits(s, separator).toHtmlEscaped());
     for (const QString& head : heads) html += QStringLiteral("<th align=left>%1</th>").arg(head);
     html += QStringLiteral("</tr>");
     for (const Line& line : lines) {
@@ -383,8 +386,9 @@ void SeriesWindow::FillTable(const series::Series& s) {
         const series::Point& point = s.Points[i];
         const SeriesBatch& batch = data_->Batches[point.Tag];
         const series::PointRow row = series::RowOfPoint(s, i, separator);
-        const QString texts[Columns] = {Utf8(row.Number), Utf8(batch.Batch.Identification), Utf8(row.N), Utf8(row.Mean),
-                                        Utf8(row.S),      Utf8(row.Z),                       Utf8(row.Rules), Utf8(batch.Source)};
+        const QString texts[Columns] = {
+            Utf8(row.Number),  Utf8(batch.Batch.Identification), Utf8(row.N), Utf8(row.Mean), Utf8(row.S), Utf8(row.Z), Utf8(row.Rules),
+            Utf8(batch.Source)};
         const bool flagged = point.Rules != 0 || point.SOutside;
         QStringList words;
         for (const std::string& rule : series::RulesInWords(point.Rules, point.SOutside)) words.append(Utf8(rule));

@@ -162,7 +162,8 @@ std::string StoredSource(const store::StoredBatch& stored) {
     const QString when = added.isValid() ? added.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : Utf8(stored.AddedAt);
     std::string text = "№ " + QString::number(stored.Number).toStdString() + ", " + when.toStdString();
     if (!stored.Station.empty()) text += ", " + stored.Station;
-    text += stored.From.FromWindow() ? std::string(", вікно") : ", " + stored.From.File + ":" + QString::number(stored.From.Line).toStdString();
+    text +=
+        stored.From.FromWindow() ? std::string(", вікно") : ", " + stored.From.File + ":" + QString::number(stored.From.Line).toStdString();
     return text;
 }
 
@@ -191,8 +192,8 @@ WindowCommands::WindowCommands(TForm1& form)
                                   &WindowCommands::SaveMeasurements);
     addToHistory_ = NewAction("AddToHistoryAction", QStringLiteral("Додати до історії"), QKeySequence(Qt::CTRL | Qt::Key_D),
                               &WindowCommands::AddToHistory);
-    showHistory_ = NewAction("ShowHistoryAction", QStringLiteral("Історія партій…"), QKeySequence(Qt::CTRL | Qt::Key_H),
-                             &WindowCommands::ShowHistory);
+    showHistory_ =
+        NewAction("ShowHistoryAction", QStringLiteral("Історія партій…"), QKeySequence(Qt::CTRL | Qt::Key_H), &WindowCommands::ShowHistory);
     SetResultsShown(false);
     // Where no field takes Ctrl+Z itself (the focus on a check box or the button).
     NewAction("UndoAction", QStringLiteral("Повернути вставлене або відкрите"), QKeySequence(QKeySequence::Undo),
@@ -379,7 +380,8 @@ QString WindowCommands::SuggestedPath(const QString& extension) const {
 
 QString WindowCommands::ChooseSavePath(const QString& caption, const QString& filter, const QString& extension, QWidget* parent,
                                        const QString& name) {
-    const QString suggested = name.isEmpty() ? SuggestedPath(extension) : QDir(directory_).filePath(SuggestedFileName(name, today_(), extension));
+    const QString suggested =
+        name.isEmpty() ? SuggestedPath(extension) : QDir(directory_).filePath(SuggestedFileName(name, today_(), extension));
     QString path = chooser_(parent ? parent : &form_, {FileRequest::Kind::Save, caption, suggested, filter});
     // A new file gets the type's extension; a file, FIFO or device chosen as it is keeps its name.
     const QFileInfo chosen(path);

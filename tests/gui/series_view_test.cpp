@@ -2,20 +2,20 @@
 // the form, the history's batches open "Історія партій"; a row of either
 // goes into the form as one step that Ctrl+Z takes back; the batch on screen
 // goes into the history once.
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
-#include <QLabel>
-#include <QMenu>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include "GuiFixture.h"
 #include "app/SeriesWindow.h"
@@ -113,8 +113,8 @@ TEST_F(SeriesViewTest, AFileOfSeveralBatchesOpensItsSeriesWithTheirFigures) {
     // X̿ = 20,105; σ̂ = 0,0100 / c4(15) = 0,0101800; the overall S of the 60
     // sizes about X̿ is √((4·14·0,0001 + 15·0,0005) / 59) = 0,0149008.
     const QString figures = window->findChild<QLabel*>("SeriesFigures")->text();
-    for (const char* part : {"20,1050 мм", "0,01018 мм", "0,01490 мм", "Cp:</td><td>3,27 ", "Cpk:</td><td>3,11 ", "Pp:</td><td>2,24 ",
-                             "Ppk:</td><td>2,13 "})
+    for (const char* part :
+         {"20,1050 мм", "0,01018 мм", "0,01490 мм", "Cp:</td><td>3,27 ", "Cpk:</td><td>3,11 ", "Pp:</td><td>2,24 ", "Ppk:</td><td>2,13 "})
         EXPECT_TRUE(figures.contains(QString::fromUtf8(part))) << part << "\n" << figures.toStdString();
 
     const QString refused = window->findChild<QLabel*>("SeriesRefused")->text();
@@ -190,10 +190,12 @@ TEST_F(SeriesViewTest, ChartsAreCopiedAndSavedAsTheFormsChartIs) {
         return path;
     });
     window->findChild<QAction*>("SaveSeriesChartAction")->trigger();
-    EXPECT_TRUE(suggested.endsWith(QString("серія-1-s_%1.png").arg(QDate::currentDate().toString("yyyy-MM-dd")))) << suggested.toStdString();
+    EXPECT_TRUE(suggested.endsWith(QString("серія-1-s_%1.png").arg(QDate::currentDate().toString("yyyy-MM-dd"))))
+        << suggested.toStdString();
     QImage saved(path);
     ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window->ChartImage(SeriesWindow::Chart::S).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              window->ChartImage(SeriesWindow::Chart::S).convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -242,7 +244,8 @@ protected:
             ADD_FAILURE() << "the history cannot be opened";
             return batches;
         }
-        EXPECT_TRUE(history->Read({}, [&](const store::StoredBatch& b) { return batches.push_back(b), true; }, error));
+        EXPECT_TRUE(history->Read(
+            {}, [&](const store::StoredBatch& b) { return batches.push_back(b), true; }, error));
         return batches;
     }
     void Filter(SeriesWindow* window, const QString& text, const QString& from, const QString& to) {

@@ -301,7 +301,7 @@ TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasur
         }
         return entries;
     };
-    const QStringList chartMenu{"Копіювати графік",  "Зберегти графік…",  "Копіювати результати",
+    const QStringList chartMenu{"Копіювати графік",     "Зберегти графік…",  "Копіювати результати",
                                 "Зберегти звіт (PDF)…", "Додати до історії", "Історія партій…"};
     const QStringList fileMenu{"Відкрити вимірювання…", "Зберегти вимірювання…", "Історія партій…"};
     EXPECT_EQ(menuAt(form->Image3(), {600, 100}), chartMenu);
@@ -313,9 +313,8 @@ TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasur
 
     QTest::keyClicks(Edit(2), "0");
     const QStringList off = menuAt(form->Image3(), {600, 100});
-    EXPECT_EQ(
-        off, (QStringList{"Копіювати графік (off)", "Зберегти графік… (off)", "Копіювати результати (off)", "Зберегти звіт (PDF)… (off)",
-                          "Додати до історії (off)", "Історія партій…"}));
+    EXPECT_EQ(off, (QStringList{"Копіювати графік (off)", "Зберегти графік… (off)", "Копіювати результати (off)",
+                                "Зберегти звіт (PDF)… (off)", "Додати до історії (off)", "Історія партій…"}));
 }
 
 }  // namespace
