@@ -72,7 +72,7 @@ private:
 namespace {
 
 // The charts' sizes in the view.
-constexpr int ChartWidth = 720, MeanHeight = 250, SHeight = 190, HistogramHeight = 220;
+constexpr int ViewChartWidth = 720, ViewMeanHeight = 250, ViewSHeight = 190, ViewHistogramHeight = 220;
 
 enum Column { NumberColumn, IdentificationColumn, SizesColumn, MeanColumn, SColumn, ZColumn, RulesColumn, SourceColumn, Columns };
 
@@ -206,7 +206,7 @@ SeriesWindow::SeriesWindow(Kind kind, QWidget* parent) : QWidget(parent, Qt::Win
     chartScroll->setWidget(charts);
     chartScroll->setWidgetResizable(true);
     chartScroll->setFocusPolicy(Qt::NoFocus);
-    chartScroll->setMinimumWidth(ChartWidth + 30);
+    chartScroll->setMinimumWidth(ViewChartWidth + 30);
     body->addWidget(chartScroll);
 
     auto* right = new QVBoxLayout;
@@ -334,9 +334,9 @@ void SeriesWindow::ShowSeries(int index) {
     }
     const series::Series& s = data_->Set[static_cast<std::size_t>(index)];
     const std::string separator = Separator();
-    mean_->SetImage(SeriesChartImage(DrawMeanChart(s, ChartWidth, MeanHeight, separator)));
-    s_->SetImage(SeriesChartImage(DrawSChart(s, ChartWidth, SHeight, separator)));
-    histogram_->SetImage(SeriesChartImage(DrawHistogram(s, ChartWidth, HistogramHeight, separator)));
+    mean_->SetImage(SeriesChartImage(DrawMeanChart(s, ViewChartWidth, ViewMeanHeight, separator)));
+    s_->SetImage(SeriesChartImage(DrawSChart(s, ViewChartWidth, ViewSHeight, separator)));
+    histogram_->SetImage(SeriesChartImage(DrawHistogram(s, ViewChartWidth, ViewHistogramHeight, separator)));
     FillFigures(s);
     FillTable(s);
 }
