@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -17,10 +18,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QUrl>
 #include <string_view>
 
+#include "app/HistoryText.h"
 #include "app/ResultsText.h"
+#include "app/SeriesData.h"
+#include "app/SeriesWindow.h"
 #include "app/SuggestedFileName.h"
 #include "app/Unit_main.h"
 #include "common/SaveFile.h"
@@ -34,6 +39,7 @@
 #include "render/ReportPdf.h"
 #include "stats/Capability.h"
 #include "stats/CapabilityText.h"
+#include "store/Location.h"
 
 namespace brv {
 namespace {
@@ -102,6 +108,64 @@ QString DecimalSeparator() {
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
 
+HistorySettings LoadSettings() {
+    const QSettings settings(QStringLiteral("BRV"), QStringLiteral("brv"));
+    return {settings.value(QStringLiteral("history/address")).toString(), settings.value(QStringLiteral("history/station")).toString()};
+}
+
+void SaveSettings(const HistorySettings& history) {
+    QSettings settings(QStringLiteral("BRV"), QStringLiteral("brv"));
+    settings.setValue(QStringLiteral("history/address"), history.Address);
+    settings.setValue(QStringLiteral("history/station"), history.Station);
+}
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// How the place of the history was decided, for the history's view.
+QString PlaceHow(store::HistoryPlace::Source from) {
+    switch (from) {
+        case store::HistoryPlace::Source::Environment:
+            return QStringLiteral("(задано змінною середовища BRV_HISTORY)");
+        case store::HistoryPlace::Source::Setting:
+            return QStringLiteral("(з налаштувань)");
+        case store::HistoryPlace::Source::Default:
+            break;
+    }
+    return QStringLiteral("(типове місце)");
+}
+
+// "рядок 4" for a file's batch.
+std::string LineText(long line) { return "рядок " + QString::number(line).toStdString(); }
+
+// A stored batch as a file's batch, for the calculation and the form.
+files::BatchInput FromStored(const store::StoredBatch& stored) {
+    files::BatchInput batch;
+    batch.File = stored.From.FromWindow() ? std::string("(вікно BRV)") : stored.From.File;
+    batch.Line = stored.From.Line;
+    batch.RowNumber = static_cast<long>(stored.Number);
+    batch.Stage = stored.Texts.Stage;
+    batch.Identification = stored.Texts.Identification;
+    batch.LowerLimit = stored.Texts.LowerLimit;
+    batch.UpperLimit = stored.Texts.UpperLimit;
+    batch.Sizes = stored.Texts.Sizes;
+    batch.IdentificationAt = {batch.Line, 1};
+    batch.LowerLimitAt = {batch.Line, 2};
+    batch.UpperLimitAt = {batch.Line, 3};
+    for (std::size_t i = 0; i < batch.Sizes.size(); ++i) batch.SizesAt.push_back({batch.Line, static_cast<int>(i) + 4});
+    return batch;
+}
+
+// Where a stored batch came from, for people: "№ 7, 18.12.2026 10:20 UTC, Дільниця 2, shifts.csv:4".
+std::string StoredSource(const store::StoredBatch& stored) {
+    QDateTime added = QDateTime::fromString(QString::fromStdString(stored.AddedAt), Qt::ISODateWithMs);
+    const QString when = added.isValid() ? added.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : Utf8(stored.AddedAt);
+    std::string text = "№ " + QString::number(stored.Number).toStdString() + ", " + when.toStdString();
+    if (!stored.Station.empty()) text += ", " + stored.Station;
+    text +=
+        stored.From.FromWindow() ? std::string(", вікно") : ", " + stored.From.File + ":" + QString::number(stored.From.Line).toStdString();
+    return text;
+}
+
 }  // namespace
 
 WindowCommands::WindowCommands(TForm1& form)
@@ -110,7 +174,9 @@ WindowCommands::WindowCommands(TForm1& form)
       chooser_(DefaultChooser),
       reporter_(DefaultReporter),
       today_([] { return QDate::currentDate(); }),
-      directory_(QDir::homePath()) {
+      directory_(QDir::homePath()),
+      loadSettings_(LoadSettings),
+      saveSettings_(SaveSettings) {
     copyChart_ = NewAction("CopyChartAction", QStringLiteral("Копіювати графік"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
                            &WindowCommands::CopyChart);
     saveChart_ = NewAction("SaveChartAction", QStringLiteral("Зберегти графік…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
@@ -123,6 +189,10 @@ WindowCommands::WindowCommands(TForm1& form)
                                   &WindowCommands::OpenMeasurements);
     saveMeasurements_ = NewAction("SaveMeasurementsAction", QStringLiteral("Зберегти вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_S),
                                   &WindowCommands::SaveMeasurements);
+    addToHistory_ = NewAction("AddToHistoryAction", QStringLiteral("Додати до історії"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                              &WindowCommands::AddToHistory);
+    showHistory_ =
+        NewAction("ShowHistoryAction", QStringLiteral("Історія партій…"), QKeySequence(Qt::CTRL | Qt::Key_H), &WindowCommands::ShowHistory);
     SetResultsShown(false);
     // Where no field takes Ctrl+Z itself (the focus on a check box or the button).
     NewAction("UndoAction", QStringLiteral("Повернути вставлене або відкрите"), QKeySequence(QKeySequence::Undo),
@@ -131,9 +201,13 @@ WindowCommands::WindowCommands(TForm1& form)
     chartMenu_ = new QMenu(&form_);
     chartMenu_->setObjectName("ChartMenu");
     chartMenu_->addActions({copyChart_, saveChart_, copyResults_, saveReport_});
+    chartMenu_->addSeparator();
+    chartMenu_->addActions({addToHistory_, showHistory_});
     areaMenu_ = new QMenu(&form_);
     areaMenu_->setObjectName("MeasurementsMenu");
     areaMenu_->addActions({openMeasurements_, saveMeasurements_});
+    areaMenu_->addSeparator();
+    areaMenu_->addAction(showHistory_);
 
     // Context menus and drops reach the window from every control that has no use for them.
     form_.setAcceptDrops(true);
@@ -155,7 +229,7 @@ void WindowCommands::SetResultsShown(bool shown) {
     // Every keystroke clears the results: change the entries only when it matters.
     if (resultsShown_ == shown) return;
     resultsShown_ = shown;
-    for (QAction* action : {copyChart_, saveChart_, copyResults_, saveReport_}) action->setEnabled(shown);
+    for (QAction* action : {copyChart_, saveChart_, copyResults_, saveReport_, addToHistory_}) action->setEnabled(shown);
 }
 
 ChartView WindowCommands::View() const {
@@ -245,6 +319,28 @@ void WindowCommands::OpenMeasurements() {
 }
 
 bool WindowCommands::OpenMeasurementsFile(const QString& path) {
+    // A file of several batches opens in the series view; one batch goes into the form.
+    const QString file = path == QStringLiteral("-") ? QStringLiteral("./-") : path;
+    const QString fileName = QFileInfo(path).fileName();
+    auto several = form::ReadSeveralBatches(QFile::encodeName(file).toStdString(), fileName.toStdString());
+    if (const auto* message = std::get_if<std::string>(&several)) {
+        Report(Utf8(*message));
+        return false;
+    }
+    if (auto* batches = std::get_if<form::FileBatches>(&several)) {
+        auto data = std::make_unique<SeriesData>();
+        data->Refused = std::move(batches->Refused);
+        for (files::BatchInput& batch : batches->Batches) {
+            batch.File = fileName.toStdString();
+            const long line = batch.Line;
+            data->Batches.push_back({std::move(batch), LineText(line)});
+        }
+        BuildSeries(*data, DecimalSeparator().toStdString());
+        const long count = static_cast<long>(data->Batches.size());
+        directory_ = QFileInfo(path).absolutePath();
+        ShowSeries(std::move(data), QStringLiteral("Файл «%1»: партій прочитано — %2").arg(fileName).arg(count));
+        return true;
+    }
     const auto read = ReadMeasurements(path);
     if (const auto* message = std::get_if<QString>(&read)) {
         Report(*message);
@@ -278,12 +374,151 @@ QString WindowCommands::SuggestedPath(const QString& extension) const {
     return QDir(directory_).filePath(SuggestedFileName(form_.Edit(IdentificationField)->text(), today_(), extension));
 }
 
-QString WindowCommands::ChooseSavePath(const QString& caption, const QString& filter, const QString& extension) {
-    QString path = chooser_(&form_, {FileRequest::Kind::Save, caption, SuggestedPath(extension), filter});
+QString WindowCommands::ChooseSavePath(const QString& caption, const QString& filter, const QString& extension, QWidget* parent,
+                                       const QString& name) {
+    const QString suggested =
+        name.isEmpty() ? SuggestedPath(extension) : QDir(directory_).filePath(SuggestedFileName(name, today_(), extension));
+    QString path = chooser_(parent ? parent : &form_, {FileRequest::Kind::Save, caption, suggested, filter});
     // A new file gets the type's extension; a file, FIFO or device chosen as it is keeps its name.
     const QFileInfo chosen(path);
     if (!path.isEmpty() && chosen.suffix().isEmpty() && !chosen.exists() && !chosen.isSymLink()) path += QLatin1Char('.') + extension;
     return path;
+}
+
+void WindowCommands::SaveImage(QWidget* parent, const QImage& image, const QString& name) {
+    const QString path =
+        ChooseSavePath(QStringLiteral("Зберегти графік"), QStringLiteral("Зображення PNG (*.png)"), QStringLiteral("png"), parent, name);
+    if (path.isEmpty()) return;
+    SaveError error;
+    if (WriteChartPng(image, path, &error, WindowSave))
+        directory_ = QFileInfo(path).absolutePath();
+    else
+        reporter_(parent, NotSaved(path, error, form::Saved::ChartPng));
+}
+
+SeriesWindow* WindowCommands::NewSeriesWindow(bool history) {
+    auto* window = new SeriesWindow(history ? SeriesWindow::Kind::History : SeriesWindow::Kind::File, &form_);
+    window->SetLoader([this](const files::BatchInput& batch) { LoadBatch(batch); });
+    window->SetChartSaver([this](QWidget* parent, const QImage& image, const QString& name) { SaveImage(parent, image, name); });
+    if (history) {
+        window->SetRefresher([this] { ReadHistory(); });
+        window->SetSettingsSaver([this](const QString& address, const QString& station) { SaveHistorySettings(address, station); });
+    }
+    return window;
+}
+
+void WindowCommands::SaveHistorySettings(const QString& address, const QString& station) {
+    const HistorySettings settings{address.trimmed(), station.trimmed()};
+    // An address libpq cannot read, or one that holds a password, never goes into the settings.
+    if (store::IsPostgresAddress(settings.Address.toStdString())) {
+        store::Error error;
+        store::OpenOptions options;
+        options.Create = false;
+        store::OpenHistory(settings.Address.toStdString(), options, error);
+        if (error.Kind == store::Failure::PasswordInAddress || error.Kind == store::Failure::BadAddress) {
+            reporter_(history_, Utf8(HistoryFailureText(error)) + QStringLiteral(" Налаштування не збережено."));
+            return;
+        }
+    }
+    saveSettings_(settings);
+    ReadHistory();
+}
+
+void WindowCommands::ShowSeries(std::unique_ptr<SeriesData> data, const QString& source) {
+    if (!series_) series_ = NewSeriesWindow(false);
+    series_->Show(std::move(data), source);
+    series_->show();
+    series_->raise();
+    series_->activateWindow();
+}
+
+void WindowCommands::LoadBatch(const files::BatchInput& batch) {
+    form::FieldTexts fields;
+    for (const std::string& size : batch.Sizes) fields.Sizes.push_back(Ucs4(Utf8(size)));
+    // The form's identification is one line.
+    std::u32string identification = Ucs4(Utf8(batch.Identification));
+    for (char32_t& c : identification)
+        if (c == U'\r' || c == U'\n' || c == U'\u2028' || c == U'\u2029') c = U' ';
+    fields.Identification = identification;
+    fields.LowerLimit = Ucs4(Utf8(batch.LowerLimit));
+    fields.UpperLimit = Ucs4(Utf8(batch.UpperLimit));
+    form_.Model().Open(fields);
+    form_.raise();
+    form_.activateWindow();
+}
+
+void WindowCommands::AddToHistory() {
+    if (!addToHistory_->isEnabled()) return;
+    const MeasurementTexts texts = Fields();
+    store::NewBatch batch;
+    batch.Texts.Identification = texts.Identification.toStdString();
+    batch.Texts.LowerLimit = texts.LowerLimit.toStdString();
+    batch.Texts.UpperLimit = texts.UpperLimit.toStdString();
+    for (const QString& size : texts.Sizes) batch.Texts.Sizes.push_back(size.toStdString());
+    if (const std::string why = store::WhyNotStorable(batch); !why.empty()) {
+        Report(QStringLiteral("Партію не додано до історії: поле «%1» містить символ, якого історія не може зберегти.").arg(Utf8(why)));
+        return;
+    }
+    const HistorySettings settings = loadSettings_();
+    const store::HistoryPlace place = store::WhereHistoryLives(settings.Address.toStdString());
+    store::OpenOptions options;
+    options.Station = settings.Station.toStdString();
+    options.CreateDirectories = place.From == store::HistoryPlace::Source::Default;
+    store::Error error;
+    if (place.Address.empty()) error.Kind = store::Failure::NoLocation;
+    std::unique_ptr<store::History> history = error ? nullptr : store::OpenHistory(place.Address, options, error);
+    store::Counts counts;
+    if (!history || !store::AddBatches(*history, std::span(&batch, 1), counts, error)) {
+        Report(Utf8(HistoryFailureText(error)));
+        return;
+    }
+    Report(Utf8(AddedText(counts, batch.Texts.Identification, history->Where())));
+    if (history_ && history_->isVisible()) ReadHistory();
+}
+
+void WindowCommands::ShowHistory() {
+    if (!history_) history_ = NewSeriesWindow(true);
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
+    ReadHistory();
+}
+
+void WindowCommands::ReadHistory() {
+    if (!history_) return;
+    const HistorySettings settings = loadSettings_();
+    const store::HistoryPlace place = store::WhereHistoryLives(settings.Address.toStdString());
+    history_->ShowPlace(Utf8(place.Address), PlaceHow(place.From), place.From != store::HistoryPlace::Source::Environment,
+                        settings.Station);
+    store::Filter filter;
+    QString why;
+    if (!history_->Filter(filter, why)) {
+        reporter_(history_, why);
+        return;
+    }
+    store::OpenOptions options;
+    options.Station = settings.Station.toStdString();
+    options.CreateDirectories = place.From == store::HistoryPlace::Source::Default;
+    store::Error error;
+    if (place.Address.empty()) error.Kind = store::Failure::NoLocation;
+    std::unique_ptr<store::History> history = error ? nullptr : store::OpenHistory(place.Address, options, error);
+    auto data = std::make_unique<SeriesData>();
+    if (history)
+        history->Read(
+            filter,
+            [&data](const store::StoredBatch& stored) {
+                data->Batches.push_back({FromStored(stored), StoredSource(stored)});
+                return true;
+            },
+            error);
+    if (error) {
+        history_->Show(std::make_unique<SeriesData>(), QStringLiteral("Історію не прочитано."));
+        reporter_(history_, Utf8(HistoryFailureText(error)));
+        return;
+    }
+    BuildSeries(*data, DecimalSeparator().toStdString());
+    const long count = static_cast<long>(data->Batches.size());
+    history_->Show(std::move(data), QStringLiteral("Історія «%1»: партій за фільтром — %2").arg(Utf8(history->Where())).arg(count));
 }
 
 bool WindowCommands::Undo() { return form_.Model().Undo(); }

@@ -11,9 +11,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/MeasurementsFile.h"
+#include "files/Batch.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -28,6 +30,15 @@ class TForm1;
 namespace brv {
 
 class ChartView;
+class SeriesWindow;
+struct SeriesData;
+
+// Where the user set the history to live (empty: the default place) and the
+// station's name (empty: the host name).
+struct HistorySettings {
+    QString Address;
+    QString Station;
+};
 
 struct FileRequest {
     enum class Kind { Open, Save } Kind;
@@ -48,6 +59,11 @@ public:
 
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
     void SetMessageReporter(MessageReporter reporter) { reporter_ = std::move(reporter); }
+    // Where the history settings are kept (the program's settings file by default).
+    void SetHistorySettingsStore(std::function<HistorySettings()> load, std::function<void(const HistorySettings&)> save) {
+        loadSettings_ = std::move(load);
+        saveSettings_ = std::move(save);
+    }
     // Today's date for suggested file names.
     void SetToday(std::function<QDate()> today) { today_ = std::move(today); }
 
@@ -73,6 +89,22 @@ public:
     // Sets the fields from the batch file at `path` as if typed; a bad file
     // changes nothing and is reported. False when nothing was opened.
     bool OpenMeasurementsFile(const QString& path);
+    // Puts a batch of a series view into the form, as one step to undo.
+    void LoadBatch(const files::BatchInput& batch);
+    // Adds the batch on screen (after a calculation) to the history, and says whether it was there already.
+    void AddToHistory();
+    // Opens the history's series view, reading the history with its filter.
+    void ShowHistory();
+    // Reads the history again with the history view's filter.
+    void ReadHistory();
+    // Keeps where the history lives (empty: the default place) and the station's name (empty: the
+    // host name), then reads the history from there; a PostgreSQL address that holds a password is refused.
+    void SaveHistorySettings(const QString& address, const QString& station);
+    // The series views, once opened; null before.
+    SeriesWindow* Series() const { return series_; }
+    SeriesWindow* History() const { return history_; }
+    // Writes `image` as a PNG where the user chooses, suggesting `name` (as for the chart).
+    void SaveImage(QWidget* parent, const QImage& image, const QString& name);
 
     // Puts back every field and check box as they were before the last column
     // paste or opened file not yet undone; false when there is none.
@@ -95,7 +127,10 @@ private:
     bool HandleDrop(QEvent* event);
     void ShowAreaMenu(QContextMenuEvent* event);
     QString SuggestedPath(const QString& extension) const;
-    QString ChooseSavePath(const QString& caption, const QString& filter, const QString& extension);
+    QString ChooseSavePath(const QString& caption, const QString& filter, const QString& extension, QWidget* parent = nullptr,
+                           const QString& name = {});
+    void ShowSeries(std::unique_ptr<SeriesData> data, const QString& source);
+    SeriesWindow* NewSeriesWindow(bool history);
 
     TForm1& form_;
     QMenu* chartMenu_ = nullptr;
@@ -106,11 +141,17 @@ private:
     QAction* saveReport_ = nullptr;
     QAction* openMeasurements_ = nullptr;
     QAction* saveMeasurements_ = nullptr;
+    QAction* addToHistory_ = nullptr;
+    QAction* showHistory_ = nullptr;
+    SeriesWindow* series_ = nullptr;
+    SeriesWindow* history_ = nullptr;
     FileChooser chooser_;
     MessageReporter reporter_;
     std::function<QDate()> today_;
     QString directory_;  // where the last file was opened or saved
     std::optional<bool> resultsShown_;
+    std::function<HistorySettings()> loadSettings_;
+    std::function<void(const HistorySettings&)> saveSettings_;
 };
 
 }  // namespace brv

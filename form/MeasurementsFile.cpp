@@ -200,6 +200,33 @@ std::variant<Measurements, std::string> ReadMeasurements(const std::string& path
     return texts;
 }
 
+SeveralBatches ReadSeveralBatches(const std::string& path, std::string_view fileName) {
+    const std::string file(fileName);
+    files::BatchReader reader;
+    if (!reader.Open(path, {}, files::Accept::RegularFile)) return Single{};
+    FileBatches batches;
+    Item item;
+    while (reader.Next(item)) {
+        if (const auto* warning = std::get_if<files::Warning>(&item))
+            return Where(file, warning->Line, warning->Cell) + ": " + Said(*warning) + ". Файл не відкрито, щоб не змінити його текст.";
+        if (auto* batch = std::get_if<BatchInput>(&item))
+            batches.Batches.push_back(std::move(*batch));
+        else
+            batches.Refused.push_back(Where(file, LineOf(item), std::get<files::Refusal>(item).Cell) + ": " +
+                                      Said(std::get<files::Refusal>(item)) + ".");
+    }
+    if (reader.failure() == files::Failure::Unreadable)
+        return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
+    // One batch, with or without rows refused beside it, is the form's: it says what is wrong as before.
+    if (batches.Batches.size() < 2) return Single{};
+    return batches;
+}
+
+std::string WhyNotNumbers(const files::BatchInput& batch, std::string_view fileName) {
+    Measurements unused;
+    return FromBatch(batch, fileName, unused);
+}
+
 std::string WhyNotSavable(const Measurements& texts) {
     const std::string notSaved = "Вимірювання не збережено: ";
     if (texts.Identification.empty()) return notSaved + "поле «" + FieldName(IdentificationField) + "» порожнє.";

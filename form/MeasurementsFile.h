@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "files/Batch.h"
+
 namespace brv::form {
 
 struct Measurements {
@@ -24,6 +26,27 @@ struct Measurements {
 // number cell is not a number by the window's rule. Line breaks in the
 // identification become blanks.
 std::variant<Measurements, std::string> ReadMeasurements(const std::string& path, std::string_view fileName);
+
+// Every batch of a file that holds more than one, for the series view: the
+// batches read whole (their number cells not yet checked) and what could not
+// be taken, one message a row in Ukrainian with its place.
+struct FileBatches {
+    std::vector<files::BatchInput> Batches;
+    std::vector<std::string> Refused;
+};
+
+// What reading a file for the series view gave: Single when the file holds
+// at most one batch (read it with ReadMeasurements, which also words why it
+// cannot be opened), the batches of a file of several, or a message when a
+// byte had to be replaced to read it (the file is not opened) or reading
+// failed part way.
+struct Single {};
+using SeveralBatches = std::variant<Single, FileBatches, std::string>;
+SeveralBatches ReadSeveralBatches(const std::string& path, std::string_view fileName);
+
+// Why a batch read from a file cannot go into the form: a number cell that is
+// not a number by the window's rule ("Файл «f», рядок 4, клітинка 6: D3 …"), or "".
+std::string WhyNotNumbers(const files::BatchInput& batch, std::string_view fileName);
 
 // Why the texts cannot be saved so that they open again (an empty
 // identification, a number field that is not a number), or "".

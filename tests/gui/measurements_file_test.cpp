@@ -238,7 +238,6 @@ TEST_F(MeasurementsTest, ABadFileChangesNothingAndSaysWhatAndWhere) {
                             "1",
                             20),
          {"рядок 2: байт 0xB9 не належить до жодного символу UTF-8. Файл не відкрито"}},
-        {"two batches", Row("a", 20) + "\n# next\n" + Row("b", 20) + "\n", {"більше однієї партії (рядки 1 і 3)"}},
         {"no batch", header + "# nothing measured yet\n", {"немає жодної партії"}},
         {"a column of sizes", "20,1\n20,2\n20,3\n", {"стовпець розмірів"}},
         {"a quote left open", "\"id;19,9;20,4\n", {"рядок 1, клітинка 1: лапки, відкриті тут, не закрито до кінця файлу."}},

@@ -277,8 +277,9 @@ TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasur
         }
         return entries;
     };
-    const QStringList chartMenu{"Копіювати графік", "Зберегти графік…", "Копіювати результати", "Зберегти звіт (PDF)…"};
-    const QStringList fileMenu{"Відкрити вимірювання…", "Зберегти вимірювання…"};
+    const QStringList chartMenu{"Копіювати графік",     "Зберегти графік…",  "Копіювати результати",
+                                "Зберегти звіт (PDF)…", "Додати до історії", "Історія партій…"};
+    const QStringList fileMenu{"Відкрити вимірювання…", "Зберегти вимірювання…", "Історія партій…"};
     EXPECT_EQ(menuAt(form->Image3(), {600, 100}), chartMenu);
     EXPECT_EQ(menuAt(Find("z3"), {2, 2}), chartMenu) << "a caption over the chart";
     EXPECT_EQ(menuAt(Find("GroupBox1"), {60, 5}), fileMenu);
@@ -288,8 +289,8 @@ TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasur
 
     QTest::keyClicks(Edit(2), "0");
     const QStringList off = menuAt(form->Image3(), {600, 100});
-    EXPECT_EQ(
-        off, (QStringList{"Копіювати графік (off)", "Зберегти графік… (off)", "Копіювати результати (off)", "Зберегти звіт (PDF)… (off)"}));
+    EXPECT_EQ(off, (QStringList{"Копіювати графік (off)", "Зберегти графік… (off)", "Копіювати результати (off)",
+                                "Зберегти звіт (PDF)… (off)", "Додати до історії (off)", "Історія партій…"}));
 }
 
 }  // namespace

@@ -220,6 +220,49 @@ TEST_F(MeasurementsFileRead, SaysWhatIsWrongAndWhere) {
     EXPECT_EQ(std::get<std::string>(missing), "Не вдалося прочитати файл «missing.csv»: такого файлу немає.");
 }
 
+// A file of several batches is read whole for the series view; one batch
+// (with refused rows beside it or not) stays the form's, which says what is
+// wrong as before.
+TEST_F(MeasurementsFileRead, SeveralBatchesAreReadWholeWithTheRowsNotTaken) {
+    const std::string a = Row(Batch("a", 20)), b = Row(Batch("b", 15)), bad = Row(Batch("c", 3));
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Identifications, Stages, Refused;
+    } cases[] = {
+        {"two batches", a + "\n" + b + "\n", {"a", "b"}, {"", ""}, {}},
+        {"a stage line between", a + "\n#stage: після заміни\n" + b + "\n", {"a", "b"}, {"", "після заміни"}, {}},
+        {"a row refused between",
+         a + "\n" + bad + "\n" + b + "\n",
+         {"a", "b"},
+         {"", ""},
+         {"Файл «bad.csv», рядок 2, клітинка 7: 3 розміри; у партії має бути від 15 до 25 розмірів."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto read = ReadSeveralBatches(Write(c.Bytes), "bad.csv");
+        ASSERT_TRUE(std::holds_alternative<FileBatches>(read));
+        const FileBatches& batches = std::get<FileBatches>(read);
+        std::vector<std::string> identifications, stages;
+        for (const files::BatchInput& batch : batches.Batches) {
+            identifications.push_back(batch.Identification);
+            stages.push_back(batch.Stage);
+        }
+        EXPECT_EQ(identifications, c.Identifications);
+        EXPECT_EQ(stages, c.Stages);
+        EXPECT_EQ(batches.Refused, c.Refused);
+    }
+    for (const std::string& single : {a + "\n", bad + "\n" + a + "\n", std::string("# nothing\n"), bad + "\n" + bad + "\n"})
+        EXPECT_TRUE(std::holds_alternative<Single>(ReadSeveralBatches(Write(single), "bad.csv"))) << single;
+    EXPECT_TRUE(std::holds_alternative<Single>(ReadSeveralBatches((dir / "missing.csv").string(), "missing.csv")));
+
+    // A byte replaced in any row, however far down, leaves the file unopened.
+    const auto changed = ReadSeveralBatches(Write(a + "\n" + b + "\n" + Row(Batch("Партія \xB9", 20)) + "\n"), "bad.csv");
+    ASSERT_TRUE(std::holds_alternative<std::string>(changed));
+    EXPECT_EQ(std::get<std::string>(changed),
+              "Файл «bad.csv», рядок 3: байт 0xB9 не належить до жодного символу UTF-8. Файл не відкрито, щоб не змінити його текст.");
+}
+
 TEST_F(MeasurementsFileRead, OpensABatchAfterLongComments) {
     const Measurements texts = Batch("Партія 7", 16);
     const auto read = ReadMeasurements(Write("# " + std::string(3 << 20, '-') + "\n" + Row(texts) + "\n"), "batch.csv");
