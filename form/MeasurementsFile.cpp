@@ -216,7 +216,7 @@ SeveralBatches ReadSeveralBatches(const std::string& path, std::string_view file
                                       Said(std::get<files::Refusal>(item)) + ".");
     }
     if (reader.failure() == files::Failure::Unreadable)
-        return "Не вдалося прочитати файл «" + file + "»: " + Reason(static_cast<int>(reader.error().Value)) + ".";
+        return "Не вдалося прочитати файл «" + file + "»: " + SystemReason(static_cast<int>(reader.error().Value), Access::Read) + ".";
     // One batch, with or without rows refused beside it, is the form's: it says what is wrong as before.
     if (batches.Batches.size() < 2) return Single{};
     return batches;
