@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -61,6 +62,11 @@ void SetUpApplication(QApplication& app) {
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     app.setPalette(palette);
     app.setFont(LayoutFont(FontClass::Small));
+    // The window's own icon, for task bars and window lists, compiled in as the
+    // rendered sizes of the desktop's icon (read only when a window asks).
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128}) icon.addFile(QStringLiteral(":/icons/brv-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }
 
 TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent)
