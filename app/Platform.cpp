@@ -7,10 +7,12 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
+#include <utility>
 
 #include "common/FloatError.h"
 #include "render/Caption.h"
@@ -65,7 +67,7 @@ void SetUpApplication(QApplication& app) {
     // The window's own icon, for task bars and window lists, compiled in as the
     // rendered sizes of the desktop's icon (read only when a window asks).
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128}) icon.addFile(QStringLiteral(":/icons/brv-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/brv-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }
 
@@ -156,19 +158,35 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     painter.drawText(title, Qt::AlignCenter, caption_);
 }
 
-TChartImage::TChartImage(int width, int height, QWidget* parent) : QWidget(parent), canvas_(width, height) {
+TChartImage::TChartImage(int width, int height, QWidget* parent) : QWidget(parent), pixelsWide_(width), pixelsHigh_(height) {
     resize(width, height);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+const Canvas& TChartImage::canvas() const {
+    if (!canvas_) canvas_.emplace(pixelsWide_, pixelsHigh_);
+    return *canvas_;
+}
+
+Canvas& TChartImage::canvas() { return const_cast<Canvas&>(std::as_const(*this).canvas()); }
+
+void TChartImage::Clear() {
+    if (canvas_) canvas_->FillRect(0, 0, pixelsWide_, pixelsHigh_);
+}
+
 QImage TChartImage::Picture() const {
-    return QImage(reinterpret_cast<const uchar*>(canvas_.Bits()), canvas_.Width(), canvas_.Height(), canvas_.Width() * 4,
+    const Canvas& pixels = canvas();
+    return QImage(reinterpret_cast<const uchar*>(pixels.Bits()), pixels.Width(), pixels.Height(), pixels.Width() * 4,
                   QImage::Format_RGB32);
 }
 
-void TChartImage::paintEvent(QPaintEvent*) {
+void TChartImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, Picture());
+    // A new canvas is white: the same pixels, without making it.
+    if (!canvas_)
+        painter.fillRect(event->rect(), QColor(Qt::white));
+    else
+        painter.drawImage(0, 0, Picture());
 }
 
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }

@@ -40,7 +40,7 @@ const QColor Ink(0, 0, 0), Muted(90, 90, 90), RuleColor(170, 170, 170);
 
 // Headings are set in the bold face of the layout font, compiled in beside it.
 void LoadBoldFont() {
-    static const bool loaded = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/OpenSans-Bold.ttf")) >= 0;
+    static const bool loaded = AddCompiledInFont(":/fonts/OpenSans-Bold.ttf") >= 0;
     if (!loaded) qWarning("brv: the compiled-in bold font could not be loaded; headings will be drawn in the regular face");
 }
 

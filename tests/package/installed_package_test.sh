@@ -39,10 +39,10 @@ grep -v '^running with root privileges' "$work/lintian" || true
 dpkg-deb -x "$deb" "$work/root"
 echo "-- hardening-check on the packaged programs"
 # Every feature Debian's hardening gives: each line must say yes. Fortify needs the
-# optimiser; the programs use protectable functions, so "unknown" would mean
-# _FORTIFY_SOURCE was defeated (by -O0 or -U_FORTIFY_SOURCE).
+# optimiser: a build without it (-O0) or with -U_FORTIFY_SOURCE calls no checked
+# function. Debian 12's dpkg-buildflags has no control-flow protection to give.
 for program in brv brv-report; do
-  checked=$(hardening-check "$work/root/usr/bin/$program" 2>&1) || fail "hardening-check $program: $checked"
+  checked=$(hardening-check --nocfprotection "$work/root/usr/bin/$program" 2>&1) || fail "hardening-check $program: $checked"
   echo "$checked"
   for feature in 'Position Independent Executable' 'Stack protected' 'Fortify Source functions' \
     'Read-only relocations' 'Immediate binding'; do
