@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QPixmap>
+#include <QResource>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
@@ -64,10 +66,14 @@ void SetUpApplication(QApplication& app) {
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     app.setPalette(palette);
     app.setFont(LayoutFont(FontClass::Small));
-    // The window's own icon, for task bars and window lists, compiled in as the
-    // rendered sizes of the desktop's icon (read only when a window asks).
+    // The window's own icon, for title bars and window lists: the desktop's icon
+    // rendered at build time, compiled in as RGBA bytes.
     QIcon icon;
-    for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/brv-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48}) {
+        const QResource pixels(QStringLiteral(":/icons/brv-%1.rgba").arg(size));
+        if (pixels.isValid() && pixels.compressionAlgorithm() == QResource::NoCompression && pixels.size() == qint64{size} * size * 4)
+            icon.addPixmap(QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_RGBA8888)));
+    }
     QApplication::setWindowIcon(icon);
 }
 

@@ -38,16 +38,43 @@ grep -v '^running with root privileges' "$work/lintian" || true
 
 dpkg-deb -x "$deb" "$work/root"
 echo "-- hardening-check on the packaged programs"
-# Every feature Debian's hardening gives: each line must say yes. Fortify needs the
-# optimiser: a build without it (-O0) or with -U_FORTIFY_SOURCE calls no checked
-# function. Debian 12's dpkg-buildflags has no control-flow protection to give.
+# Every feature Debian's hardening gives: each line must say yes (Debian 12's
+# dpkg-buildflags has no control-flow protection to give). Fortify needs the
+# optimiser: a build without it (-O0) or with -U_FORTIFY_SOURCE links no checked
+# function. brv links none either way (each of its calls has a size proven safe
+# when compiled, or one no compiler can know): for brv that line may say so,
+# and every file of the build must have been compiled with _FORTIFY_SOURCE and
+# optimisation, which is what defeats it when missing.
+/usr/bin/python3 - "$dir/compile_commands.json" <<'PYTHON' || fail "_FORTIFY_SOURCE is defeated in the build"
+import json, shlex, sys
+defeated = []
+for entry in json.load(open(sys.argv[1])):
+    fortify, level = False, "0"
+    for arg in shlex.split(entry["command"]):
+        if arg.startswith("-D_FORTIFY_SOURCE="):
+            fortify = int(arg.split("=")[1]) >= 2
+        elif arg == "-U_FORTIFY_SOURCE":
+            fortify = False
+        elif arg.startswith("-O"):
+            level = arg[2:] or "1"
+    if not fortify or level == "0":
+        defeated.append(entry["file"])
+if defeated:
+    print("compiled without _FORTIFY_SOURCE or without optimisation:", *defeated, sep="\n  ", file=sys.stderr)
+    sys.exit(1)
+PYTHON
 for program in brv brv-report; do
-  checked=$(hardening-check --nocfprotection "$work/root/usr/bin/$program" 2>&1) || fail "hardening-check $program: $checked"
+  status=0
+  checked=$(hardening-check --nocfprotection "$work/root/usr/bin/$program" 2>&1) || status=$?
   echo "$checked"
   for feature in 'Position Independent Executable' 'Stack protected' 'Fortify Source functions' \
     'Read-only relocations' 'Immediate binding'; do
-    grep -q "^ $feature: yes" <<<"$checked" || fail "$program: $feature is not yes"
+    grep -q "^ $feature: yes" <<<"$checked" && continue
+    [ "$program/$feature" = 'brv/Fortify Source functions' ] &&
+      grep -qx ' Fortify Source functions: no, only unprotected functions found!' <<<"$checked" && continue
+    fail "$program: $feature is not yes"
   done
+  [ $status -eq 0 ] || [ "$program" = brv ] || fail "hardening-check $program ends with status $status"
 done
 
 echo "-- icons, examples, the desktop entry's types, the licence"
