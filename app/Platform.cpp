@@ -4,12 +4,17 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPalette>
+#include <QPixmap>
+#include <QResource>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
+#include <utility>
 
 #include "common/FloatError.h"
 #include "render/Caption.h"
@@ -61,6 +66,15 @@ void SetUpApplication(QApplication& app) {
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     app.setPalette(palette);
     app.setFont(LayoutFont(FontClass::Small));
+    // The window's own icon, for title bars and window lists: the desktop's icon
+    // rendered at build time, compiled in as RGBA bytes.
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        const QResource pixels(QStringLiteral(":/icons/brv-%1.rgba").arg(size));
+        if (pixels.isValid() && pixels.compressionAlgorithm() == QResource::NoCompression && pixels.size() == qint64{size} * size * 4)
+            icon.addPixmap(QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_RGBA8888)));
+    }
+    QApplication::setWindowIcon(icon);
 }
 
 TLabel::TLabel(const QString& caption, FontClass size, TColor background, int height, QWidget* parent)
@@ -150,19 +164,35 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     painter.drawText(title, Qt::AlignCenter, caption_);
 }
 
-TChartImage::TChartImage(int width, int height, QWidget* parent) : QWidget(parent), canvas_(width, height) {
+TChartImage::TChartImage(int width, int height, QWidget* parent) : QWidget(parent), pixelsWide_(width), pixelsHigh_(height) {
     resize(width, height);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+const Canvas& TChartImage::canvas() const {
+    if (!canvas_) canvas_.emplace(pixelsWide_, pixelsHigh_);
+    return *canvas_;
+}
+
+Canvas& TChartImage::canvas() { return const_cast<Canvas&>(std::as_const(*this).canvas()); }
+
+void TChartImage::Clear() {
+    if (canvas_) canvas_->FillRect(0, 0, pixelsWide_, pixelsHigh_);
+}
+
 QImage TChartImage::Picture() const {
-    return QImage(reinterpret_cast<const uchar*>(canvas_.Bits()), canvas_.Width(), canvas_.Height(), canvas_.Width() * 4,
+    const Canvas& pixels = canvas();
+    return QImage(reinterpret_cast<const uchar*>(pixels.Bits()), pixels.Width(), pixels.Height(), pixels.Width() * 4,
                   QImage::Format_RGB32);
 }
 
-void TChartImage::paintEvent(QPaintEvent*) {
+void TChartImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, Picture());
+    // A new canvas is white: the same pixels, without making it.
+    if (!canvas_)
+        painter.fillRect(event->rect(), QColor(Qt::white));
+    else
+        painter.drawImage(0, 0, Picture());
 }
 
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "chart/Canvas.h"
 #include "common/Color.h"
@@ -91,8 +92,12 @@ private:
 class TChartImage : public QWidget {
 public:
     TChartImage(int width, int height, QWidget* parent);
-    Canvas& canvas() { return canvas_; }
-    const Canvas& canvas() const { return canvas_; }
+    // The chart's pixels, made white on first use: until a chart is drawn the
+    // image shows white without holding a buffer of them (2 MB a window).
+    Canvas& canvas();
+    const Canvas& canvas() const;
+    // Makes the whole image white (at once while it still has no pixels).
+    void Clear();
     // The pixels as an image sharing the canvas buffer.
     QImage Picture() const;
 
@@ -100,7 +105,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Canvas canvas_;
+    int pixelsWide_, pixelsHigh_;  // the canvas's size, fixed when the image is made
+    mutable std::optional<Canvas> canvas_;
 };
 
 // Where escaped errors go. The default shows a modal box with the error's

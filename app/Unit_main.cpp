@@ -151,7 +151,7 @@ void TForm1::BindEvents() {
 }
 
 void TForm1::FormCreate() {
-    image3_->canvas().FillRect(0, 0, image3_->width(), image3_->height());
+    image3_->Clear();
     image3_->update();
 }
 
@@ -259,7 +259,7 @@ void TForm1::Focus(std::string_view control) {
 }
 void TForm1::Hide(std::string_view control) { Control(control)->hide(); }
 void TForm1::ClearChart() {
-    image3_->canvas().FillRect(0, 0, image3_->width(), image3_->height());
+    image3_->Clear();
     image3_->update();
 }
 void TForm1::ResultsShownChanged(bool shown) { commands_->SetResultsShown(shown); }

@@ -110,10 +110,11 @@ int NamedDescriptor(const std::string& path) {
             continue;
         }
         if (++links > 40) return -1;  // a loop of links
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(candidate.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return -1;
-        target.resize(static_cast<std::size_t>(length));
+        // A buffer of a size the compiler sees, so that the fortified readlink checks it.
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(candidate.c_str(), buffer, sizeof buffer);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return -1;
+        const std::string_view target(buffer, static_cast<std::size_t>(length));
         if (target.starts_with('/')) resolved.clear();
         std::deque<std::string> inner = Components(target);
         pending.insert(pending.begin(), inner.begin(), inner.end());

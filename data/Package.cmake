@@ -24,6 +24,8 @@ error, and draws how the sizes scatter against the tolerance field. The
 window is in Ukrainian.
 .
 brv-report computes many batches from files without a window, with
-capability figures (Cp, Cpk, expected shares outside the limits,
-Shapiro-Wilk), as text, JSON or CSV, with PNG charts and a PDF report.")
+capability figures (Pp, Ppk, expected shares outside the limits,
+Shapiro-Wilk) for each batch and, across the batches of a series,
+X-bar and S control charts with Cp, Cpk, Pp and Ppk, as text, JSON or
+CSV, with PNG charts and a PDF report.")
 include(CPack)

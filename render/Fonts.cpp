@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
+#include <QByteArray>
 #include <QList>
+#include <QResource>
 #include <QStringList>
 #include <cstdio>
 
@@ -30,14 +32,25 @@ void UseLayoutFontOnly() {
     if (config && !FcConfigSetCurrent(config)) FcConfigDestroy(config);
 }
 
+int AddCompiledInFont(const char* resource) {
+    const QResource file(QString::fromLatin1(resource));
+    if (!file.isValid()) return -1;
+    // Fonts are stored uncompressed (render/CMakeLists.txt); a compressed one would
+    // still load, from a copy.
+    const QByteArray data = file.compressionAlgorithm() == QResource::NoCompression
+                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()))
+                                : file.uncompressedData();
+    return QFontDatabase::addApplicationFontFromData(data);
+}
+
 bool LoadLayoutFont() {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(FontResource));
+    const int id = AddCompiledInFont(FontResource);
     if (id < 0) {
         std::fputs("brv: the compiled-in layout font could not be loaded; captions will be drawn without it\n", stderr);
         return false;
     }
     g_fontFamily = QFontDatabase::applicationFontFamilies(id).value(0, g_fontFamily);
-    const int fallback = QFontDatabase::addApplicationFont(QString::fromLatin1(FallbackResource));
+    const int fallback = AddCompiledInFont(FallbackResource);
     if (fallback < 0)
         std::fputs("brv: the compiled-in fallback font could not be loaded; characters the layout font lacks will show as boxes\n", stderr);
     else

@@ -20,6 +20,11 @@ void UseLayoutFontOnly();
 // which a correct build never gives.
 bool LoadLayoutFont();
 
+// Registers a font compiled in at `resource` (":/fonts/NAME.ttf") with the
+// application's font database, from the program's own memory, not a copy:
+// the font engine reads only the parts it needs. The font's id, or -1.
+int AddCompiledInFont(const char* resource);
+
 // The layout font of `size`, falling back to the compiled-in fallback font
 // for characters it has no glyph for.
 QFont LayoutFont(FontClass size);

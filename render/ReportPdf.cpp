@@ -35,7 +35,7 @@ constexpr double PictureScale = 0.72;
 
 // Headings are set in the bold face of the layout font, compiled in beside it.
 void LoadBoldFont() {
-    static const bool loaded = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/OpenSans-Bold.ttf")) >= 0;
+    static const bool loaded = AddCompiledInFont(":/fonts/OpenSans-Bold.ttf") >= 0;
     if (!loaded) qWarning("brv: the compiled-in bold font could not be loaded; headings will be drawn in the regular face");
 }
 

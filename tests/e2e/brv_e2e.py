@@ -1025,6 +1025,32 @@ def flow_file_argument(brv):
         shutil.rmtree(directory, ignore_errors=True)
 
 
+def flow_installed_example(brv):
+    """The one-batch example installed beside the program (PREFIX/share/doc/brv/examples)
+    opens from the command line: the window shows every cell of its row."""
+    prefix = os.path.dirname(os.path.dirname(os.path.abspath(brv)))
+    path = os.path.join(prefix, "share", "doc", "brv", "examples", "example.brv.csv")
+    with open(path, encoding="utf-8") as f:
+        header, row = f.read().splitlines()
+    names, cells = header.split(";"), row.split(";")
+    check(len(names) == len(cells) and names[:3] == ["Ідентифікація", "Dmin", "Dmax"],
+          f"{path} is not one batch as the window saves it: {header!r}")
+    expected = {("Ідентифікаційні дані користувача" if name == "Ідентифікація" else name): (cell, True)
+                for name, cell in zip(names, cells)}
+    with Session(brv, accessible=True, args=[path]) as session:
+        session.name = "installed-example"
+        window = AccessibleWindow(session)
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while True:
+            fields = window.fields()
+            got = {name: fields.get(name) for name in expected}
+            if got == expected:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"the window does not show {path}: {got}, expected {expected}")
+            time.sleep(0.1)
+
+
 def flow_bad_file_argument(brv):
     """A file on the command line that cannot be taken leaves the fields as they were, and the
     message Ctrl+O would give says what is wrong and where."""
@@ -1079,7 +1105,7 @@ def flow_fifo_argument(brv):
 
 
 # Flows that start the program themselves but read it over the accessibility bus.
-BUS_FLOWS = {"file_argument", "bad_file_argument", "fifo_argument"}
+BUS_FLOWS = {"file_argument", "bad_file_argument", "fifo_argument", "installed_example"}
 
 # name: (flow, options of its session), or (flow, None) for a flow that starts
 # the program itself and takes its path.
@@ -1094,6 +1120,8 @@ FLOWS = {
     "file_argument": (flow_file_argument, None),
     "bad_file_argument": (flow_bad_file_argument, None),
     "fifo_argument": (flow_fifo_argument, None),
+    # Run on the installed package only (tests/package).
+    "installed_example": (flow_installed_example, None),
 }
 
 
