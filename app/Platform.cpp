@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "common/FloatError.h"
+#include "form/ErrorBox.h"
 #include "render/Caption.h"
 
 namespace brv {
@@ -168,10 +169,7 @@ void TChartImage::paintEvent(QPaintEvent*) {
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
 
 void ReportHandlerError(const char* what) {
-    QString message = QString::fromUtf8(what);
-    // A full stop is appended when the text ends in a character sorting after it, as a letter does.
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-    Reporter()(message);
+    Reporter()(QString::fromStdString(form::ErrorBoxText(what)));
 }
 
 void RunHandler(const std::function<void()>& handler) {

@@ -6,6 +6,7 @@
 // changed (Surface), and turns what the user did into the model's events.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/Canvas.h"
@@ -17,6 +18,8 @@
 namespace brv::web {
 
 constexpr int FieldCount = 28, FirstCheck = 16, LastCheck = 25;
+// The page speaks Ukrainian: its numbers take the Ukrainian regional decimal separator.
+constexpr std::string_view DecimalSeparator = ",";
 
 // What the page shows, told after each change of the form.
 class Surface {
@@ -53,6 +56,19 @@ public:
     // The results as the window copies them: "name<TAB>value" rows.
     std::string ResultsText() const;
     form::FieldTexts Fields() const { return model_.Fields(); }
+    // Whether the fields or the optional rows differ from how the page opened:
+    // measurements a reload would lose.
+    bool HoldsInput() const;
+    // The result control of that name (a label or a picture), as the page shows it.
+    struct Result {
+        std::string Caption;
+        int Left, Top, Width;
+        bool Visible;
+        brv::FontClass Size;
+        bool Dirty = false;
+        bool Measured = false;  // Width is the caption's own
+    };
+    const Result& ResultControl(std::string_view name) const { return Control(name); }
     std::string FieldText(int field) const;
 
     // Shows what changed since the last flush.
@@ -100,19 +116,9 @@ private:
         std::string Tip;
         bool Dirty = true;
     };
-    struct Result {
-        std::string Caption;
-        int Left, Top, Width;
-        bool Visible;
-        brv::FontClass Size;
-        bool Dirty = false;
-        bool Measured = false;  // Width is the caption's own
-    };
-
     static std::size_t Slot(int field) { return static_cast<std::size_t>(field - 1); }
     Result& Control(std::string_view name);
     const Result& Control(std::string_view name) const;
-    std::string WhyInvalid(int field) const;
 
     Surface& surface_;
     std::array<Field, FieldCount> fields_;
