@@ -30,7 +30,7 @@ using brv::web::PageForm;
 
 // clang-format off
 EM_JS(void, ShowFieldInPage, (int field, const char* text, int enabled, unsigned argb, const char* tip), {
-    Module.page.showField(field, UTF8ToString(text), enabled !== 0, argb >>> 0, UTF8ToString(tip));
+    Module.page.showField(field, text ? UTF8ToString(text) : null, enabled !== 0, argb >>> 0, UTF8ToString(tip));
 });
 EM_JS(void, ShowCheckInPage, (int number, int checked), { Module.page.showCheck(number, checked !== 0); });
 EM_JS(void, ShowControlInPage, (const char* name, const char* caption, int left, int top, int width, int visible), {
@@ -43,8 +43,8 @@ EM_JS(void, ShowChartInPage, (const unsigned char* rgba, int width, int height),
 
 class PageSurface : public brv::web::Surface {
 public:
-    void ShowField(int field, const std::string& text, bool enabled, std::uint32_t argb, const std::string& tip) override {
-        ShowFieldInPage(field, text.c_str(), enabled, argb, tip.c_str());
+    void ShowField(int field, const std::string* text, bool enabled, std::uint32_t argb, const std::string& tip) override {
+        ShowFieldInPage(field, text ? text->c_str() : nullptr, enabled, argb, tip.c_str());
     }
     void ShowCheck(int number, bool checked) override { ShowCheckInPage(number, checked); }
     void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) override {

@@ -76,7 +76,7 @@ void PageForm::SetText(int field, const std::u32string& text) {
     Field& f = fields_[Slot(field)];
     if (f.Text == text) return;
     f.Text = text;
-    f.Dirty = true;
+    f.Dirty = f.TextDirty = true;
     // As a field's change event fires for a change made by code.
     model_.FieldChanged(field);
 }
@@ -209,7 +209,9 @@ void PageForm::Flush() {
         Field& f = fields_[Slot(field)];
         if (!f.Dirty) continue;
         f.Dirty = false;
-        surface_.ShowField(field, ToUtf8(f.Text), f.Enabled, ColorToArgb(f.Color), f.Tip);
+        const std::string text = f.TextDirty ? ToUtf8(f.Text) : std::string();
+        surface_.ShowField(field, f.TextDirty ? &text : nullptr, f.Enabled, ColorToArgb(f.Color), f.Tip);
+        f.TextDirty = false;
     }
     for (int number = FirstCheck; number <= LastCheck; ++number) {
         if (!checksDirty_[static_cast<std::size_t>(number)]) continue;

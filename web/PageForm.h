@@ -25,7 +25,9 @@ constexpr std::string_view DecimalSeparator = ",";
 class Surface {
 public:
     virtual ~Surface() = default;
-    virtual void ShowField(int field, const std::string& text, bool enabled, std::uint32_t argb, const std::string& tip) = 0;
+    // `text` is null when the field's text is as the page last showed or the user typed it:
+    // a field may hold megabytes, which are not handed over again for a change of colour.
+    virtual void ShowField(int field, const std::string* text, bool enabled, std::uint32_t argb, const std::string& tip) = 0;
     virtual void ShowCheck(int number, bool checked) = 0;
     virtual void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) = 0;
     virtual void ShowChart(const Canvas& canvas) = 0;
@@ -115,6 +117,7 @@ private:
         TColor Color = clWindow;
         std::string Tip;
         bool Dirty = true;
+        bool TextDirty = true;
     };
     static std::size_t Slot(int field) { return static_cast<std::size_t>(field - 1); }
     Result& Control(std::string_view name);

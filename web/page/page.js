@@ -18,7 +18,7 @@
   const page = {
     showField(field, text, enabled, argb, tip) {
       const edit = fields[field];
-      if (edit.value !== text) {
+      if (text !== null && edit.value !== text) {
         edit.value = text;
         formText[field] = text;
       }
