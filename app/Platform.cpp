@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -164,6 +165,11 @@ QImage TChartImage::Picture() const {
 void TChartImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, Picture());
+}
+
+QString DecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
 
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }

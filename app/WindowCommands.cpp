@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -102,11 +101,6 @@ constexpr SaveOptions WindowSave{SaveOptions::Sync::Always, false};
 // The entry's object name: "CopyChartAction".
 QString ActionName(const form::CommandEntry& entry) {
     return QString::fromLatin1(entry.Name.data(), static_cast<qsizetype>(entry.Name.size())) + QStringLiteral("Action");
-}
-
-QString DecimalSeparator() {
-    const QString separator = QLocale::system().decimalPoint();
-    return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
 
 }  // namespace

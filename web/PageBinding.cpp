@@ -17,10 +17,12 @@
 #include "form/CaptionWidth.h"
 #include "form/Commands.h"
 #include "form/CompactLayout.h"
+#include "form/FieldHints.h"
 #include "form/FieldMeasurements.h"
 #include "form/FileNames.h"
 #include "form/Layout.h"
 #include "form/MeasurementsFile.h"
+#include "form/Messages.h"
 #include "input/ReadInputs.h"
 #include "web/PageForm.h"
 
@@ -228,6 +230,14 @@ EMSCRIPTEN_KEEPALIVE int brv_type(int field, const char* text) {
 
 // The message for a text or file the page could not hand over for want of memory.
 EMSCRIPTEN_KEEPALIVE const char* brv_no_memory() { return NoMemory; }
+
+// Why a paste into `field` changed nothing: the engine's text fields hold at most `capacity`
+// UTF-16 units, and the field would have held `length` with the pasted text.
+EMSCRIPTEN_KEEPALIVE const char* brv_field_too_small(int field, int capacity, int length) {
+    return Out("Поле «" + brv::form::FieldName(field) + "» у цьому браузері вміщує щонайбільше " +
+               brv::form::Counted(capacity, "символ", "символи", "символів") + ", а з уставленим текстом їх було б " +
+               brv::form::Decimal(length) + ". Нічого не змінено.");
+}
 
 // The message for a file the browser could not read.
 EMSCRIPTEN_KEEPALIVE const char* brv_file_unreadable(const char* fileName) {

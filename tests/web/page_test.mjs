@@ -463,8 +463,17 @@ async function suite(browser) {
   await test("a paste of megabytes: the fields take it, a column of them is refused, and a calculation follows", async () => {
     const page = await browser.open(html, requests);
     const big = "Партія ".repeat(300000);  // 2.4 MB of UTF-8
+    // WebKit's text fields hold at most 524,288 UTF-16 units: there the paste changes nothing and says why.
+    const capacity = await page.evaluate(() => { const probe = document.createElement("input"); probe.value = "x".repeat(1 << 20); return probe.value.length; });
     await pasteInto(page, 26, big);
-    assert.equal(await page.$eval("#Edit26", (e) => e.value.length), big.length);
+    if (capacity >= big.length) {
+      assert.equal(await page.$eval("#Edit26", (e) => e.value.length), big.length);
+    } else {
+      assert.equal(await page.$eval("#MessageText", (e) => e.textContent),
+                   `Поле «Ідентифікаційні дані користувача» у цьому браузері вміщує щонайбільше ${capacity} символів, а з уставленим текстом їх було б ${big.length}. Нічого не змінено.`);
+      await page.press("Enter");
+      assert.equal(await page.$eval("#Edit26", (e) => e.value), "");
+    }
     await pasteInto(page, 1, Array(30).fill("20,1".repeat(20000)).join("\n"));
     assert.equal(await page.$eval("#MessageText", (e) => e.textContent),
                  "Вставлений у поле D1 стовпчик має 30 рядків, а вибірка — це від 15 до 25 розмірів. Нічого не змінено.");

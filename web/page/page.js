@@ -391,6 +391,13 @@
     if (tipBox) tipBox.hidden = true;
   }
 
+  // The most a text field holds in this engine: WebKit cuts a longer text, pasted or set, at 524,288 UTF-16 units.
+  const fieldCapacity = (() => {
+    const probe = document.createElement("input");
+    probe.value = "x".repeat(1 << 20);
+    return probe.value.length < 1 << 20 ? probe.value.length : Infinity;
+  })();
+
   // What the user typed into a field, told to the core; a text the core has no
   // room for leaves the field as the form holds it, and the user is told.
   function typeInto(field) {
@@ -434,7 +441,13 @@
         e.preventDefault();
         return showMessage(text(call("brv_no_memory")));
       }
-      if (outcome === 0) return;
+      if (outcome === 0) {
+        // The browser pastes it, unless the engine would cut it to its fields' length without a word.
+        const length = edit.value.length - (edit.selectionEnd - edit.selectionStart) + pasted.length;
+        if (length <= fieldCapacity) return;
+        e.preventDefault();
+        return showMessage(text(call("brv_field_too_small", field, fieldCapacity, length)));
+      }
       e.preventDefault();
       const out = text(call("brv_out"));
       if (outcome === 1) {
