@@ -177,7 +177,7 @@ void TForm1::BitBtn1Click() {
         QWidget* image;
         ~Repaint() { image->update(); }
     } repaint{image3_};
-    model_.Calculate(image3_->canvas(), DecimalSeparator().toStdString());
+    model_.Calculate(image3_->canvas(), brv::DecimalSeparator().toStdString());
 }
 
 void TForm1::ClearResults() { model_.ClearResults(); }
