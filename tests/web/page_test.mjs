@@ -464,7 +464,7 @@ async function suite(browser) {
     const page = await browser.open(html, requests);
     const big = "Партія ".repeat(300000);  // 2.4 MB of UTF-8
     // WebKit's text fields hold at most 524,288 UTF-16 units: there the paste changes nothing and says why.
-    const capacity = await page.evaluate(() => { const probe = document.createElement("input"); probe.value = "x".repeat(1 << 20); return probe.value.length; });
+    const capacity = await page.evaluate((n) => { const probe = document.createElement("input"); probe.value = "x".repeat(n); return probe.value.length; }, big.length);
     await pasteInto(page, 26, big);
     if (capacity >= big.length) {
       assert.equal(await page.$eval("#Edit26", (e) => e.value.length), big.length);
