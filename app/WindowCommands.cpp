@@ -38,7 +38,6 @@
 namespace brv {
 namespace {
 
-constexpr int LastSizeField = 25;
 const char* const MeasurementsFilter = "Вимірювання (*.csv *.txt);;Усі файли (*)";
 
 QString DefaultChooser(QWidget* parent, const FileRequest& request) {
@@ -177,7 +176,7 @@ MeasurementTexts WindowCommands::Fields() const {
     texts.Identification = form_.Edit(IdentificationField)->text();
     texts.LowerLimit = form_.Edit(LowerLimitField)->text();
     texts.UpperLimit = form_.Edit(UpperLimitField)->text();
-    for (int field = 1; field <= LastSizeField && form_.Edit(field)->isEnabled(); ++field) texts.Sizes.append(form_.Edit(field)->text());
+    for (int field = 1; field <= MostSizes && form_.Edit(field)->isEnabled(); ++field) texts.Sizes.append(form_.Edit(field)->text());
     return texts;
 }
 
@@ -249,11 +248,8 @@ bool WindowCommands::OpenMeasurementsFile(const QString& path) {
         return false;
     }
     directory_ = QFileInfo(path).absolutePath();
-    form_.Model().Open(FieldTextsOf(std::get<MeasurementTexts>(read)));
-    return true;
+    return form_.Model().Open(FieldTextsOf(std::get<MeasurementTexts>(read)));
 }
-
-void WindowCommands::ApplyFields(const MeasurementTexts& texts) { form_.Model().ApplyFields(FieldTextsOf(texts)); }
 
 void WindowCommands::Report(const QString& message) { reporter_(&form_, message); }
 

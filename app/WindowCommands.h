@@ -74,8 +74,6 @@ public:
     // Sets the fields from the batch file at `path` as if typed; a bad file
     // changes nothing and is reported. False when nothing was opened.
     bool OpenMeasurementsFile(const QString& path);
-    // Sets the fields and the optional rows through the window's own handlers.
-    void ApplyFields(const MeasurementTexts& texts);
 
     // Puts back every field and check box as they were before the last column
     // paste or opened file not yet undone; false when there is none.

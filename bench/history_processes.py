@@ -14,14 +14,13 @@ HOST is the socket folder of a PostgreSQL server with the database brv_test
 of interleaved runs. Prints "name value unit" lines and the targets with met /
 NOT met; a figure never makes it fail, a run that goes wrong does.
 """
-import argparse
 import glob
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from report_processes import batch_file, line, median, run, target  # noqa: E402
+from report_processes import arguments, batch_file, line, median, run, target  # noqa: E402
 
 
 class Postgres:
@@ -94,14 +93,7 @@ def reading(report, data, postgres, repetitions):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--postgres", required=True)
-    parser.add_argument("--repetitions", type=int, default=5)
-    args = parser.parse_args()
-    report = os.path.join(args.build, "brv-report")
-    data = os.path.join(args.build, "bench-data")
-    os.makedirs(data, exist_ok=True)
+    args, report, data = arguments(5, [("--postgres", {"required": True})])
     postgres = Postgres(args.postgres)
 
     add_sqlite, add_postgres = adding(report, data, postgres, args.repetitions)

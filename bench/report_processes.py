@@ -150,15 +150,22 @@ def memory(report, data, repetitions):
     return large_kib / small_kib
 
 
-def main():
+def arguments(repetitions, more=()):
+    """The options every bench script takes (--build, --repetitions) and `more`
+    ((flag, keyword arguments) pairs); with them brv-report and the data folder."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--repetitions", type=int, default=5)
-    parser.add_argument("--chart-repetitions", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=repetitions)
+    for flag, options in more:
+        parser.add_argument(flag, **options)
     args = parser.parse_args()
-    report = os.path.join(args.build, "brv-report")
     data = os.path.join(args.build, "bench-data")
     os.makedirs(data, exist_ok=True)
+    return args, os.path.join(args.build, "brv-report"), data
+
+
+def main():
+    args, report, data = arguments(5, [("--chart-repetitions", {"type": int, "default": 3})])
 
     speedup = charts(report, args.build, data, args.chart_repetitions)
     rate = throughput(report, data, args.repetitions)

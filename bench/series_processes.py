@@ -14,12 +14,11 @@ chart against matplotlib:
 
 Prints "name value unit" lines and the targets with met / NOT met.
 """
-import argparse
 import os
 import subprocess
 import sys
 
-from report_processes import PYTHON, batch_file, line, median, pinned, run, target
+from report_processes import PYTHON, arguments, batch_file, line, median, pinned, run, target
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -62,13 +61,7 @@ def chart(build, repetitions):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--repetitions", type=int, default=3)
-    args = parser.parse_args()
-    report = os.path.join(args.build, "brv-report")
-    data = os.path.join(args.build, "bench-data")
-    os.makedirs(data, exist_ok=True)
+    args, report, data = arguments(3)
 
     time_ratio, added = series_pass(report, data, args.repetitions)
     speedup = chart(args.build, args.repetitions)

@@ -11,6 +11,28 @@ constexpr std::uint32_t White = 0xFFFFFFFFu;
 
 int PixelsFor(int layout, double scale) { return std::max(1, static_cast<int>(std::lround(layout * scale))); }
 
+// The pixels of a slanted line from (fromX, fromY) to (toX, toY), end point
+// excluded, by Bresenham's rule: visit(x, y) for each.
+template <class Visit>
+void WalkLine(long fromX, long fromY, long toX, long toY, Visit visit) {
+    long cx = fromX, cy = fromY;
+    const long dx = std::labs(toX - fromX), dy = -std::labs(toY - fromY);
+    const long sx = fromX < toX ? 1 : -1, sy = fromY < toY ? 1 : -1;
+    long error = dx + dy;
+    while (cx != toX || cy != toY) {
+        visit(cx, cy);
+        const long doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            cx += sx;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            cy += sy;
+        }
+    }
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height)
@@ -102,23 +124,10 @@ void Canvas::LineTo(int x, int y) {
     if (fromX == x) return VerticalRun(x, fromY, y, argb);
 
     // Slanted lines (no figure uses them): Bresenham, end point excluded.
-    long cx = fromX, cy = fromY;
-    const long dx = std::labs(static_cast<long>(x) - fromX), dy = -std::labs(static_cast<long>(y) - fromY);
-    const long sx = fromX < x ? 1 : -1, sy = fromY < y ? 1 : -1;
-    long error = dx + dy;
-    while (cx != x || cy != y) {
+    WalkLine(fromX, fromY, x, y, [&](long cx, long cy) {
         if (cx >= -pen_.Width && cx <= width_ + pen_.Width && cy >= -pen_.Width && cy <= height_ + pen_.Width)
             Plot(static_cast<int>(cx), static_cast<int>(cy), argb);
-        const long doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            cx += sx;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            cy += sy;
-        }
-    }
+    });
 }
 
 void Canvas::FillRect(int x1, int y1, int x2, int y2) {
@@ -188,23 +197,10 @@ void Canvas::ScaledLine(int fromX, int fromY, int toX, int toY, std::uint32_t ar
             square(fromX, static_cast<double>(first), fromX, static_cast<double>(last));
         return;
     }
-    long cx = fromX, cy = fromY;
-    const long dx = std::labs(static_cast<long>(toX) - fromX), dy = -std::labs(static_cast<long>(toY) - fromY);
-    const long sx = fromX < toX ? 1 : -1, sy = fromY < toY ? 1 : -1;
-    long error = dx + dy;
-    while (cx != toX || cy != toY) {
+    WalkLine(fromX, fromY, toX, toY, [&](long cx, long cy) {
         if (cx >= -width && cx <= width_ + width && cy >= -width && cy <= height_ + width)
             square(static_cast<double>(cx), static_cast<double>(cy), static_cast<double>(cx), static_cast<double>(cy));
-        const long doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            cx += sx;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            cy += sy;
-        }
-    }
+    });
 }
 
 void Canvas::FillDisc(double centreX, double centreY, double radius, std::uint32_t argb) {

@@ -203,7 +203,7 @@ struct Plotted {
     std::vector<std::uint32_t> Stage;
     std::vector<std::uint8_t> N;
     // Per stage and batch size: low, centre, high (NaN where the stage has no limits).
-    std::vector<std::array<std::array<double, 3>, series::MostSizes + 1>> Limits;
+    std::vector<std::array<std::array<double, 3>, MostSizes + 1>> Limits;
 
     double Low(std::size_t i) const { return Limits[Stage[i]][N[i]][0]; }
     double Centre(std::size_t i) const { return Limits[Stage[i]][N[i]][1]; }
@@ -267,7 +267,7 @@ SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width,
     };
     for (const double v : d.Value) take(v);
     for (const auto& stage : d.Limits)
-        for (std::size_t size = series::FewestSizes; size <= series::MostSizes; ++size) take(stage[size][0]), take(stage[size][2]);
+        for (std::size_t size = FewestSizes; size <= MostSizes; ++size) take(stage[size][0]), take(stage[size][2]);
     for (const auto& [value, name] : spec.Tolerances) take(value);
     if (!std::isfinite(low)) low = high = 0;
     Pad(low, high);
@@ -290,21 +290,31 @@ SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width,
         const int x = chart.Ranges ? chart.ColumnOf(s.First)
                                    : (k == 0 ? chart.PlotLeft : (chart.ColumnOf(s.First - 1) + chart.ColumnOf(s.First)) / 2);
         if (k > 0) DashedVLine(c, x, chart.PlotTop, chart.PlotBottom - 1, series_colors::Stage);
-        if (series.Stages.size() > 1 || !s.Label.empty())
-            AddUnlessCovering(chart.Texts, stageTexts,
-                              Text(s.Label.empty() ? "етап без назви" : s.Label, x + 4, chart.PlotTop + 2, series_colors::Stage));
+        // Named where the name fits inside the plot: on a narrow chart a stage may keep only its line.
+        ChartText name = Text(s.Label.empty() ? "етап без назви" : s.Label, x + 4, chart.PlotTop + 2, series_colors::Stage);
+        if ((series.Stages.size() > 1 || !s.Label.empty()) && name.Left + name.Width <= chart.PlotRight)
+            AddUnlessCovering(chart.Texts, stageTexts, std::move(name));
     }
+    const std::size_t stageEnd = chart.Texts.size();
 
     for (const auto& [value, name] : spec.Tolerances)
         if (std::isfinite(value)) DashedHLine(c, chart.PlotLeft + 1, chart.PlotRight, chart.RowOf(value), series_colors::Tolerance);
 
     LabelCells cells(c.Width(), c.Height());
+    // A flagged point's rules beside it, away from its centre line; on its other side where a
+    // stage's name is there, and not at all where both sides are taken.
     const auto ruleLabel = [&](std::size_t i, int x, int y) {
-        const bool above = !(std::isfinite(d.Centre(i)) && d.Value[i] < d.Centre(i));
-        ChartText label = Text(RuleLabel(d.Rules[i]), 0, above ? y - 5 - TextHeight : y + 5, series_colors::Flagged);
-        label.Left = x - label.Width / 2;
-        label.Top = std::clamp(label.Top, chart.PlotTop, chart.PlotBottom - TextHeight);
-        if (cells.Take(label)) chart.Texts.push_back(std::move(label));
+        const bool away = !(std::isfinite(d.Centre(i)) && d.Value[i] < d.Centre(i));
+        for (const bool above : {away, !away}) {
+            ChartText label = Text(RuleLabel(d.Rules[i]), 0, above ? y - 5 - TextHeight : y + 5, series_colors::Flagged);
+            label.Left = x - label.Width / 2;
+            label.Top = std::clamp(label.Top, chart.PlotTop, chart.PlotBottom - TextHeight);
+            bool clear = true;
+            for (std::size_t k = stageTexts; k < stageEnd; ++k) clear = clear && !Overlap(chart.Texts[k], label);
+            if (!clear) continue;
+            if (cells.Take(label)) chart.Texts.push_back(std::move(label));
+            return;
+        }
     };
 
     if (chart.Ranges) {
@@ -395,7 +405,7 @@ Plotted PlottedOf(const Series& series, bool means) {
     for (std::size_t k = 0; k < series.Stages.size(); ++k) {
         const Stage& s = series.Stages[k];
         // The limits depend on the stage and the batch's size only: worked out once for each size.
-        for (int size = series::FewestSizes; size <= series::MostSizes; ++size) {
+        for (int size = FewestSizes; size <= MostSizes; ++size) {
             series::Point probe;
             probe.N = static_cast<std::uint8_t>(size);
             const PointFigures f = series::FiguresAt(s, probe);
@@ -408,7 +418,7 @@ Plotted PlottedOf(const Series& series, bool means) {
             d.Value.push_back(means ? p.Mean : p.S);
             d.Rules.push_back(means ? p.Rules : static_cast<std::uint8_t>(p.SOutside ? 1 : 0));
             d.Stage.push_back(static_cast<std::uint32_t>(k));
-            d.N.push_back(std::clamp<std::uint8_t>(p.N, series::FewestSizes, series::MostSizes));
+            d.N.push_back(std::clamp<std::uint8_t>(p.N, FewestSizes, MostSizes));
         }
     }
     return d;
@@ -480,6 +490,7 @@ SeriesChart DrawHistogram(const Series& series, int width, int height, std::stri
     std::string title = "Гістограма розмірів";
     if (series.Stages.size() > 1) title.append(" (останній етап)");
     chart.Texts.push_back(Text(title, chart.PlotLeft, 6, clBlack, FontClass::Medium));
+    const int titleRight = chart.PlotLeft + chart.Texts.back().Width;
 
     // The size range: the sizes, the limits and the curves' main part.
     double left = h.Count() > 0 ? h.Smallest() : stage.GrandMean, right = h.Count() > 0 ? h.Largest() : stage.GrandMean;
@@ -558,6 +569,7 @@ SeriesChart DrawHistogram(const Series& series, int width, int height, std::stri
     curve(stage.SigmaOverall, series_colors::OverallCurve);
     curve(stage.SigmaWithin, series_colors::WithinCurve);
 
+    const std::size_t limitTexts = chart.Texts.size();
     for (const auto& [value, name] : {std::pair{series.LowerLimit, "Dmin"}, std::pair{series.UpperLimit, "Dmax"}}) {
         if (!std::isfinite(value)) continue;
         const int x = chart.ColumnOfSize(value);
@@ -569,18 +581,42 @@ SeriesChart DrawHistogram(const Series& series, int width, int height, std::stri
     }
     Axes(chart);
 
-    // The legend.
-    const auto legend = [&](int row, std::string_view name, double sigma, TColor color) {
+    // The legend, at the right of the title; on a chart too narrow for its
+    // words beside the title, the sigmas' symbols alone; narrower still, the
+    // symbols in the plot's top right corner, on white.
+    const auto legendText = [&](std::string_view name, double sigma) {
         std::string text(name);
-        text.append(" = ").append(std::isfinite(sigma) ? FormatFixed(sigma, series::SigmaDecimals, separator)
-                                                       : std::string("не визначено"));
-        ChartText t = Text(std::move(text), 0, 6 + row * TextHeight, color);
-        t.Left = chart.PlotRight - t.Width;
+        return text.append(" = ").append(std::isfinite(sigma) ? FormatFixed(sigma, series::SigmaDecimals, separator)
+                                                              : std::string("не визначено"));
+    };
+    std::string within = legendText("нормальний закон, σ̂ усередині партій", stage.SigmaWithin);
+    std::string overall = legendText("нормальний закон, S загальне", stage.SigmaOverall);
+    const auto besideTitle = [&] {
+        const int legendWidth = std::max(TextWidth(within, FontClass::Small), TextWidth(overall, FontClass::Small));
+        return chart.PlotRight - legendWidth - 26 >= titleRight + 8;
+    };
+    bool inPlot = false;
+    if (!besideTitle()) {
+        within = legendText("σ̂", stage.SigmaWithin);
+        overall = legendText("S", stage.SigmaOverall);
+        inPlot = !besideTitle();
+    }
+    const auto legend = [&](int row, std::string text, TColor color) {
+        ChartText t = Text(std::move(text), 0, (inPlot ? chart.PlotTop + 3 : 6) + row * TextHeight, color, FontClass::Small, inPlot);
+        t.Left = chart.PlotRight - t.Width - (inPlot ? 2 : 0);
         HLine(c, t.Left - 26, t.Left - 6, t.Top + TextHeight / 2, color);
         chart.Texts.push_back(std::move(t));
     };
-    legend(0, "нормальний закон, σ̂ усередині партій", stage.SigmaWithin, series_colors::WithinCurve);
-    legend(1, "нормальний закон, S загальне", stage.SigmaOverall, series_colors::OverallCurve);
+    const std::size_t legendTexts = chart.Texts.size();
+    legend(0, std::move(within), series_colors::WithinCurve);
+    legend(1, std::move(overall), series_colors::OverallCurve);
+    // A limit's name that the legend would cover goes below it, on white, by its line.
+    for (std::size_t i = limitTexts; i < legendTexts; ++i)
+        for (std::size_t k = legendTexts; k < chart.Texts.size(); ++k)
+            if (Overlap(chart.Texts[i], chart.Texts[k])) {
+                chart.Texts[i].Top = chart.Texts[k].Top + chart.Texts[k].Height;
+                chart.Texts[i].Opaque = true;
+            }
     chart.Points = static_cast<std::size_t>(h.Count());
     return chart;
 }

@@ -70,6 +70,8 @@ struct SeriesChart {
 };
 
 inline constexpr int SmallestChartWidth = 320, SmallestChartHeight = 160;
+// The charts' full size: brv-report's PNG files, and the page where it has the room.
+inline constexpr int SeriesChartWidth = 1129, MeanChartHeight = 420, SChartHeight = 300, HistogramHeight = 380;
 
 // The X̄ chart of `series` at width × height (at least the smallest size).
 SeriesChart DrawMeanChart(const series::Series& series, int width, int height, std::string_view separator);

@@ -6,13 +6,16 @@
 
 namespace brv {
 
-constexpr int MaxSizes = 25;
+// A batch holds from 15 to 25 sizes: fields 1..15 always, 16..25 as their
+// check boxes switch them on.
+constexpr int FewestSizes = 15;
+constexpr int MostSizes = 25;
 constexpr int NumberFields = 27;
 constexpr int RangeCount = 29;
 
 struct CalcState {
     // Inputs (field reading).
-    std::array<double, MaxSizes + 1> Sizes{};
+    std::array<double, MostSizes + 1> Sizes{};
     std::int32_t SampleSize = 0;
     double LowerLimit = 0;
     double UpperLimit = 0;

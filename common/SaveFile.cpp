@@ -9,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +16,8 @@
 #include <ctime>
 #include <deque>
 #include <string_view>
+
+#include "common/Numerals.h"
 
 namespace brv {
 namespace {
@@ -32,18 +33,13 @@ int DescriptorNumber(std::string_view digits) {
     return n;
 }
 
-std::string DecimalOf(long n) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
-
 // "/proc/<this process>/fd/N" or ".../task/<this thread>/fd/N", as the links
 // /proc/self and /proc/thread-self resolve: descriptor N, or -1.
 int ProcDescriptor(std::string_view path) {
-    const std::string process = "/proc/" + DecimalOf(getpid()) + "/";
+    const std::string process = "/proc/" + DecimalText(getpid()) + "/";
     if (!path.starts_with(process)) return -1;
     path.remove_prefix(process.size());
-    const std::string thread = "task/" + DecimalOf(gettid()) + "/";
+    const std::string thread = "task/" + DecimalText(gettid()) + "/";
     if (path.starts_with(thread)) path.remove_prefix(thread.size());
     if (!path.starts_with("fd/")) return -1;
     return DescriptorNumber(path.substr(3));
@@ -214,14 +210,15 @@ std::string TempPath(const std::string& target, unsigned attempt) {
 
 }  // namespace
 
-std::string SaveError::Text() const {
-    if (!What.empty()) return What;
+std::string ErrorDescription(int errnum) {
 #ifdef __GLIBC__
-    // The English description whatever the messages' locale: brv-report speaks English.
-    if (const char* description = strerrordesc_np(Errno)) return description;
+    // Unlike strerror, strerrordesc_np is never translated.
+    if (const char* description = strerrordesc_np(errnum)) return description;
 #endif
-    return "error " + std::to_string(Errno);
+    return "error " + DecimalText(errnum);
 }
+
+std::string SaveError::Text() const { return What.empty() ? ErrorDescription(Errno) : What; }
 
 SaveFile::SaveFile(std::string path, SaveOptions options) : path_(std::move(path)), options_(options) {}
 

@@ -14,6 +14,10 @@
 
 namespace brv {
 
+// The system's description of an error number in English, whatever the
+// messages' locale ("No space left on device"); "error N" for one it has none for.
+std::string ErrorDescription(int errnum);
+
 // Why a save failed: the system's error number, or a text of our own when
 // there is none (the target is a directory, a link leads nowhere).
 struct SaveError {

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "common/Numerals.h"
 #include "common/Utf8.h"
 
 namespace brv {
-namespace {
-
-constexpr char HexDigits[] = "0123456789abcdef";
-
-void AppendHex(std::string& out, unsigned value, int digits) {
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += HexDigits[(value >> shift) & 15];
-}
-
-}  // namespace
 
 std::size_t Utf8CharacterAt(std::string_view text, char32_t& code) {
     if (text.empty()) return 0;
@@ -39,10 +31,10 @@ bool ActsInsteadOfShowing(char32_t c) {
 void AppendCharacterEscape(char32_t c, std::string& out) {
     if (c < 0x80) {
         out += "\\x";
-        AppendHex(out, static_cast<unsigned>(c), 2);
+        AppendHex(out, c, 2, HexCase::Lower);
     } else {
         out += "\\u";
-        AppendHex(out, static_cast<unsigned>(c), 4);
+        AppendHex(out, c, 4, HexCase::Lower);
     }
 }
 
@@ -57,7 +49,7 @@ void AppendVisible(std::string& out, std::string_view text) {
         const std::size_t length = Utf8CharacterAt(text.substr(i), code);
         if (length == 0) {
             out += "\\x";
-            AppendHex(out, static_cast<unsigned char>(text[i]), 2);
+            AppendHex(out, static_cast<unsigned char>(text[i]), 2, HexCase::Lower);
             ++i;
             continue;
         }

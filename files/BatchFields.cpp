@@ -83,9 +83,9 @@ std::optional<Refusal> FirstBadNumber(const BatchInput& batch, const ParseCodes&
     };
     // Dmin and Dmax come before the sizes in a row; a column's come from options.
     // Their codes are kept in the slots after the sizes.
-    if (codes[MaxSizes + 1] != 0) return refuse(LowerLimitField, batch.LowerLimit, batch.LowerLimitAt, codes[MaxSizes + 1]);
-    if (codes[MaxSizes + 2] != 0) return refuse(UpperLimitField, batch.UpperLimit, batch.UpperLimitAt, codes[MaxSizes + 2]);
-    const std::size_t n = std::min<std::size_t>(batch.Sizes.size(), MaxSizes);
+    if (codes[MostSizes + 1] != 0) return refuse(LowerLimitField, batch.LowerLimit, batch.LowerLimitAt, codes[MostSizes + 1]);
+    if (codes[MostSizes + 2] != 0) return refuse(UpperLimitField, batch.UpperLimit, batch.UpperLimitAt, codes[MostSizes + 2]);
+    const std::size_t n = std::min<std::size_t>(batch.Sizes.size(), MostSizes);
     for (std::size_t k = 1; k <= n; ++k)
         if (codes[k] != 0) return refuse(static_cast<int>(k), batch.Sizes[k - 1], SizeAt(batch, k - 1), codes[k]);
     return std::nullopt;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <variant>
 
+#include "common/CalcState.h"
 #include "files/Batch.h"
 #include "files/InputFile.h"
 #include "files/RowScanner.h"
@@ -49,9 +50,6 @@ enum class Failure {
 // What Open takes: anything that can be read (pipes, FIFOs and devices
 // included, waiting for them), or regular files only, so that nothing waits.
 enum class Accept { Anything, RegularFile };
-
-constexpr int FewestSizes = 15;
-constexpr int MostSizes = 25;
 
 // A batch, a refusal, or a warning that comes before the batch of its line.
 using Item = std::variant<BatchInput, Refusal, Warning>;

@@ -1,7 +1,6 @@
 #include "FieldHints.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 
 #include "form/Messages.h"
@@ -20,13 +19,7 @@ struct CodeRange {
 std::string Utf8(std::u32string_view text) { return ToUtf8(text); }
 
 // "U+00A0": upper-case hexadecimal, at least four digits.
-std::string CodeOf(char32_t c) {
-    char digits[8];
-    std::string hex(digits, std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(c), 16).ptr);
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](char d) { return d >= 'a' ? static_cast<char>(d - 'a' + 'A') : d; });
-    if (hex.size() < 4) hex.insert(0, 4 - hex.size(), '0');
-    return "U+" + hex;
-}
+std::string CodeOf(char32_t c) { return "U+" + HexText(c, 4).substr(2); }
 
 // A character as the hint shows it: in «», or named when it cannot be seen.
 std::string Shown(char32_t c) {
@@ -67,19 +60,6 @@ bool Invisible(char32_t c) {
     const auto it = std::upper_bound(std::begin(InvisibleRanges), std::end(InvisibleRanges), c,
                                      [](char32_t code, const CodeRange& r) { return code < r.First; });
     return it != std::begin(InvisibleRanges) && c <= std::prev(it)->Last;
-}
-
-std::string FieldName(int field) {
-    switch (field) {
-        case IdentificationField:
-            return "Ідентифікаційні дані користувача";
-        case LowerLimitField:
-            return "Dmin";
-        case UpperLimitField:
-            return "Dmax";
-        default:
-            return Named("D", field);
-    }
 }
 
 std::string NumberHint(std::u32string_view text, int position) {

@@ -1,14 +1,10 @@
 #pragma once
-// What the window says about its fields (UTF-8): their names, as screen
-// readers and messages give them, and why a field's text is not a number.
+// What the window says about its fields (UTF-8): why a field's text is not a
+// number. Their names are FieldName's (input/ReadInputs.h).
 #include <string>
 #include <string_view>
 
 namespace brv::form {
-
-// "D1" .. "D25" for fields 1..25, "Ідентифікаційні дані користувача" for 26,
-// "Dmin" for 27 and "Dmax" for 28.
-std::string FieldName(int field);
 
 // Why `text` breaks the number rule at `position` (1-based, as ParseCodes
 // records it): «Символ 5 («a») — не число», or what is missing when the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/Calculate.h"
+#include "common/Numerals.h"
 #include "form/FieldHints.h"
 #include "form/Layout.h"
 #include "form/Messages.h"
@@ -12,8 +13,6 @@
 namespace brv::form {
 namespace {
 
-constexpr int LastSizeField = 25;
-constexpr int SmallestBatch = FirstOptionalField - 1, LargestBatch = LastSizeField;
 // Undo keeps this many pastes and opened batches.
 constexpr std::size_t UndoSteps = 20;
 
@@ -35,7 +34,7 @@ void FormModel::CheckBoxToggled(int box) {
             Paint(j, clWhite);
         }
     } else {
-        for (int j = box; j <= LastSizeField; ++j) {
+        for (int j = box; j <= MostSizes; ++j) {
             view_.SetChecked(j, false);
             view_.SetEnabled(j, false);
             Paint(j, clBtnFace);
@@ -69,10 +68,10 @@ void FormModel::Calculate(Canvas& chart, const std::string& decimalSeparator) {
 }
 
 void FormModel::EnterPressed(int field) {
-    if (field <= LastSizeField) {
+    if (field <= MostSizes) {
         int k = field + 1;
-        while (k <= LastSizeField && !view_.Enabled(k)) ++k;
-        view_.Focus(FieldControl(k <= LastSizeField ? k : LowerLimitField));
+        while (k <= MostSizes && !view_.Enabled(k)) ++k;
+        view_.Focus(FieldControl(k <= MostSizes ? k : LowerLimitField));
     } else if (field == LowerLimitField) {
         view_.Focus(FieldControl(UpperLimitField));
     } else if (field == UpperLimitField) {
@@ -85,7 +84,7 @@ void FormModel::EnterPressed(int field) {
 bool FormModel::Paste(int field, std::u32string_view text) {
     if (!HasLineBreak(text)) return false;
     const std::vector<std::u32string> lines = PastedLines(text);
-    if (lines.size() == 1 || field > LastSizeField) {
+    if (lines.size() == 1 || field > MostSizes) {
         // One cell, or a field that takes one value: the line breaks go.
         std::u32string joined;
         for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? U" " : U"") + lines[i];
@@ -110,14 +109,17 @@ bool FormModel::Paste(int field, std::u32string_view text) {
     return true;
 }
 
-void FormModel::Open(const FieldTexts& texts) {
+bool FormModel::Open(const FieldTexts& texts) {
+    const std::size_t n = texts.Sizes.size();
+    if (n < static_cast<std::size_t>(FewestSizes) || n > static_cast<std::size_t>(MostSizes)) return false;
     RememberInputs();
     ApplyFields(texts);
+    return true;
 }
 
 void FormModel::SetSampleSize(int n) {
     // The cascade switches rows off after n and on up to n, as clicks on the boxes would.
-    if (n < LastSizeField) view_.SetChecked(n + 1, false);
+    if (n < MostSizes) view_.SetChecked(n + 1, false);
     if (n >= FirstOptionalField) view_.SetChecked(n, true);
 }
 
@@ -135,7 +137,7 @@ FieldTexts FormModel::Fields() const {
     texts.Identification = view_.Text(IdentificationField);
     texts.LowerLimit = view_.Text(LowerLimitField);
     texts.UpperLimit = view_.Text(UpperLimitField);
-    for (int field = 1; field <= LastSizeField && view_.Enabled(field); ++field) texts.Sizes.push_back(view_.Text(field));
+    for (int field = 1; field <= MostSizes && view_.Enabled(field); ++field) texts.Sizes.push_back(view_.Text(field));
     return texts;
 }
 
@@ -146,7 +148,7 @@ void FormModel::RememberInputs() {
         inputs.Tips[At(field)] = view_.Tip(field);
         inputs.Colors[At(field)] = view_.Color(field);
     }
-    while (inputs.RowsOn < LastSizeField - SmallestBatch && view_.Checked(FirstOptionalField + inputs.RowsOn)) ++inputs.RowsOn;
+    while (inputs.RowsOn < MostSizes - FewestSizes && view_.Checked(FirstOptionalField + inputs.RowsOn)) ++inputs.RowsOn;
     if (undo_.size() == UndoSteps) undo_.erase(undo_.begin());
     undo_.push_back(std::move(inputs));
 }
@@ -156,7 +158,7 @@ bool FormModel::Undo() {
     const Inputs inputs = std::move(undo_.back());
     undo_.pop_back();
     // Rows first: the cascade empties the rows it switches off and paints the fields it touches.
-    SetSampleSize(SmallestBatch + inputs.RowsOn);
+    SetSampleSize(FewestSizes + inputs.RowsOn);
     for (int field = 1; field <= UpperLimitField; ++field) {
         if (view_.Enabled(field)) view_.SetText(field, inputs.Texts[At(field)]);
         view_.SetColor(field, inputs.Colors[At(field)]);
@@ -178,21 +180,21 @@ std::string FormModel::WhyInvalid(int field) const {
 }
 
 std::string WhyColumnDoesNotFit(int field, int lines) {
-    const std::string name = Named("D", field);
+    const std::string name = FieldName(field);
     std::string why = "Вставлений у поле ";
     why += name;
     why += " стовпчик має ";
     why += Counted(lines, "рядок", "рядки", "рядків");
     if (field == 1) {
         // A column in D1 is the whole batch.
-        if (lines >= SmallestBatch && lines <= LargestBatch) return {};
+        if (lines >= FewestSizes && lines <= MostSizes) return {};
         why += ", а вибірка — це від ";
-        why += Decimal(SmallestBatch);
+        why += DecimalText(FewestSizes);
         why += " до ";
-        why += Decimal(LargestBatch);
+        why += DecimalText(MostSizes);
         why += " розмірів";
     } else {
-        const int room = LastSizeField - field + 1;
+        const int room = MostSizes - field + 1;
         if (lines <= room) return {};
         if (room == 1) {
             why += ", а поле ";
@@ -202,7 +204,7 @@ std::string WhyColumnDoesNotFit(int field, int lines) {
             why += ", а від ";
             why += name;
             why += " до ";
-            why += Named("D", LastSizeField);
+            why += FieldName(MostSizes);
             why += " лише ";
             why += Counted(room, "поле", "поля", "полів");
         }

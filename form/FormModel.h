@@ -44,8 +44,10 @@ public:
     // which the field takes as typed; a column fills fields or is refused
     // with a message, changing nothing.
     bool Paste(int field, std::u32string_view text);
-    // Sets the fields and the optional rows from an opened batch, as one step to undo.
-    void Open(const FieldTexts& texts);
+    // Sets the fields and the optional rows from an opened batch, as one step
+    // to undo. A batch of fewer than FewestSizes or more than MostSizes sizes
+    // has no place in the window: false, and nothing changes.
+    bool Open(const FieldTexts& texts);
     // Puts back every field and check box as they were before the last column
     // paste or opened batch not yet undone; false when there is none.
     bool Undo();
@@ -53,8 +55,6 @@ public:
 
     // Wipes the chart and hides every result label and the chart's symbol picture.
     void ClearResults();
-    // Sets the fields and the optional rows through the change handlers, as typing would.
-    void ApplyFields(const FieldTexts& texts);
     // The size fields in use and the other three fields.
     FieldTexts Fields() const;
 
@@ -64,6 +64,9 @@ public:
 private:
     // Switches the optional rows on up to D`n` and off after it, through the cascade.
     void SetSampleSize(int n);
+    // Sets the fields and the optional rows through the change handlers, as
+    // typing would; the batch has from FewestSizes to MostSizes sizes.
+    void ApplyFields(const FieldTexts& texts);
     void SetResultsShown(bool shown);
     void RememberInputs();
     // Paints a field; a red field's tip says why it is red, and goes with the red.

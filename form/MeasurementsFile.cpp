@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 
 #include "common/VisibleText.h"
 #include "files/BatchReader.h"
 #include "form/FieldHints.h"
+#include "form/Messages.h"
 #include "form/Utf8.h"
 #include "input/NumberRule.h"
 #include "input/ReadInputs.h"
@@ -22,50 +22,11 @@ using files::Code;
 using files::Item;
 using files::Notice;
 
-// The number in decimal digits, whatever the locale.
-std::string Number(std::int64_t n) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
-
-// "1 рядок", "3 рядки", "12 рядків": the noun agrees with the number.
-std::string Counted(std::int64_t n, std::string_view one, std::string_view few, std::string_view many) {
-    const std::int64_t tens = n % 100, units = n % 10;
-    const std::string_view noun = (tens >= 11 && tens <= 14) ? many : units == 1 ? one : (units >= 2 && units <= 4) ? few : many;
-    return Number(n) + " " + std::string(noun);
-}
-
-// 0xB9: upper-case hexadecimal, at least `digits` digits.
-std::string Hex(std::int64_t value, int digits) {
-    const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (auto v = static_cast<std::uint64_t>(value); v != 0 || static_cast<int>(out.size()) < digits; v >>= 4)
-        out.insert(out.begin(), hex[v & 0xF]);
-    return "0x" + out;
-}
-
 // "Файл «name», рядок L[, клітинка C]"
 std::string Where(std::string_view file, long line, int cell) {
-    std::string where = "Файл «" + std::string(file) + "», рядок " + Number(line);
-    if (cell > 0) where += ", клітинка " + Number(cell);
+    std::string where = "Файл «" + std::string(file) + "», рядок " + DecimalText(line);
+    if (cell > 0) where += ", клітинка " + DecimalText(cell);
     return where;
-}
-
-// Why a file cannot be read, from the system's error number.
-std::string Reason(int error) {
-    switch (error) {
-        case ENOENT:
-            return "такого файлу немає";
-        case EACCES:
-        case EPERM:
-            return "немає дозволу на читання";
-        case EISDIR:
-            return "це тека, а не файл";
-        case EIO:
-            return "помилка введення-виведення";
-        default:
-            return "системна помилка " + Number(error);
-    }
 }
 
 // What a file that is not a regular one is, from its type bits. The window
@@ -101,12 +62,12 @@ std::string Said(const Notice& n) {
         case Code::IdentificationEmpty:
             return "ідентифікація порожня";
         case Code::SizeCount:
-            return Counted(n.Value, "розмір", "розміри", "розмірів") + "; у партії має бути від " + Number(files::FewestSizes) + " до " +
-                   Number(files::MostSizes) + " розмірів";
+            return Counted(n.Value, "розмір", "розміри", "розмірів") + "; у партії має бути від " + DecimalText(FewestSizes) + " до " +
+                   DecimalText(MostSizes) + " розмірів";
         case Code::NotUtf8Byte:
-            return "байт " + Hex(n.Value, 2) + " не належить до жодного символу UTF-8";
+            return "байт " + HexText(static_cast<std::uint64_t>(n.Value), 2) + " не належить до жодного символу UTF-8";
         case Code::NotUtf16Unit:
-            return "код " + Hex(n.Value, 4) + " — половина пари UTF-16 без другої половини";
+            return "код " + HexText(static_cast<std::uint64_t>(n.Value), 4) + " — половина пари UTF-16 без другої половини";
         case Code::Utf16CutShort:
             return "файл уривається посеред символу UTF-16";
         case Code::MoreNotText:
@@ -149,7 +110,7 @@ std::string LowerFirst(std::string hint) {
 
 // "D3 «20,1a»: символ 5 («a») — не число"; a NUL byte or an escape in the
 // text is shown as \x00 or \x1b, so that the message goes on past it.
-std::string NotANumber(const std::string& name, std::string_view text, int position) {
+std::string NotADecimalText(const std::string& name, std::string_view text, int position) {
     return name + " «" + Visible(text) + "»: " + LowerFirst(NumberHint(FromUtf8(text), position));
 }
 
@@ -166,7 +127,7 @@ std::string FromBatch(const BatchInput& batch, std::string_view file, Measuremen
         cells.push_back({FieldName(static_cast<int>(k) + 1), &batch.Sizes[k], batch.SizesAt[k]});
     for (const Cell& c : cells)
         if (const int position = RuleBreak(*c.Text); position != 0)
-            return Where(file, c.At.Line, c.At.Cell) + ": " + NotANumber(c.Name, *c.Text, position) + ".";
+            return Where(file, c.At.Line, c.At.Cell) + ": " + NotADecimalText(c.Name, *c.Text, position) + ".";
     std::u32string identification = FromUtf8(batch.Identification);
     for (char32_t& c : identification)
         if (c == U'\r' || c == U'\n' || c == U'\u2028' || c == U'\u2029') c = U' ';
@@ -193,19 +154,20 @@ std::variant<Measurements, std::string> ReadMeasurements(const std::string& path
     files::BatchReader reader;
     const auto unreadable = [&] {
         const Notice& error = reader.error();
-        return "Не вдалося прочитати файл «" + file +
-               "»: " + (error.Kind == Code::NotRegularFile ? NotRegular(error.Value) : Reason(static_cast<int>(error.Value))) + ".";
+        return "Не вдалося прочитати файл «" + file + "»: " +
+               (error.Kind == Code::NotRegularFile ? NotRegular(error.Value) : SystemReason(static_cast<int>(error.Value), Access::Read)) +
+               ".";
     };
     const auto said = [&](const Notice& n) { return Where(file, n.Line, n.Cell) + ": " + Said(n) + "."; };
     const std::string unchanged = " Файл не відкрито, щоб не змінити його текст.";
+    const std::string wanted =
+        "рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з " + DecimalText(FewestSizes) + "–" + DecimalText(MostSizes) + " розмірами.";
     if (!reader.Open(path, {}, files::Accept::RegularFile)) {
         if (reader.failure() == files::Failure::Usage)
-            return "Файл «" + file +
-                   "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен рядок "
-                   "«ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
+            return "Файл «" + file + "» — стовпець розмірів без ідентифікації та граничних розмірів. Потрібен " + wanted;
         if (reader.failure() == files::Failure::NotBatches)
-            return Where(file, reader.error().Line, 0) + ": «" + reader.error().Text +
-                   "» — слова без чисел; це не вимірювання. Потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
+            return Where(file, reader.error().Line, 0) + ": «" + reader.error().Text + "» — слова без чисел; це не вимірювання. Потрібен " +
+                   wanted;
         return unreadable();
     }
     // The one batch is taken whole or not at all: a text that had to be
@@ -221,14 +183,14 @@ std::variant<Measurements, std::string> ReadMeasurements(const std::string& path
     Item first, second;
     if (!next(first)) {
         if (reader.failure() == files::Failure::Unreadable) return unreadable();
-        return "У файлі «" + file + "» немає жодної партії: потрібен рядок «ідентифікація;Dmin;Dmax;D1;…;Dn» з 15–25 розмірами.";
+        return "У файлі «" + file + "» немає жодної партії: потрібен " + wanted;
     }
     if (const auto* refusal = std::get_if<files::Refusal>(&first))
         return said(*refusal) + (files::IsWarning(refusal->Kind) ? unchanged : std::string());
     if (next(second)) {
         if (const auto* refusal = std::get_if<files::Refusal>(&second); refusal && files::IsWarning(refusal->Kind))
             return said(*refusal) + unchanged;
-        return "У файлі «" + file + "» більше однієї партії (рядки " + Number(LineOf(first)) + " і " + Number(LineOf(second)) +
+        return "У файлі «" + file + "» більше однієї партії (рядки " + DecimalText(LineOf(first)) + " і " + DecimalText(LineOf(second)) +
                "); вікно відкриває одну партію.";
     }
     if (reader.failure() == files::Failure::Unreadable) return unreadable();
@@ -246,7 +208,7 @@ std::string WhyNotSavable(const Measurements& texts) {
     numbers.emplace_back(FieldName(LowerLimitField), &texts.LowerLimit);
     numbers.emplace_back(FieldName(UpperLimitField), &texts.UpperLimit);
     for (const auto& [name, text] : numbers)
-        if (const int position = RuleBreak(*text); position != 0) return notSaved + NotANumber(name, *text, position) + ".";
+        if (const int position = RuleBreak(*text); position != 0) return notSaved + NotADecimalText(name, *text, position) + ".";
     return {};
 }
 

@@ -1,13 +1,10 @@
 #include "Messages.h"
 
 #include <cerrno>
-#include <charconv>
 
 namespace brv::form {
-namespace {
 
-// Why a save failed; empty when the system gave no reason.
-std::string Reason(int error) {
+std::string SystemReason(int error, Access access) {
     switch (error) {
         case 0:
             return {};
@@ -19,11 +16,11 @@ std::string Reason(int error) {
             return "файл перевищує дозволений розмір";
         case EACCES:
         case EPERM:
-            return "немає дозволу на запис";
+            return access == Access::Read ? "немає дозволу на читання" : "немає дозволу на запис";
         case EROFS:
             return "диск доступний лише для читання";
         case ENOENT:
-            return "немає такої теки або файлу";
+            return access == Access::Read ? "такого файлу немає" : "немає такої теки або файлу";
         case ENOTDIR:
             return "частина шляху — не тека";
         case EISDIR:
@@ -44,6 +41,8 @@ std::string Reason(int error) {
     }
 }
 
+namespace {
+
 std::string_view Otherwise(Saved what) {
     switch (what) {
         case Saved::ChartPng:
@@ -57,29 +56,23 @@ std::string_view Otherwise(Saved what) {
 
 }  // namespace
 
-std::string Decimal(int n) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return std::string(digits, end);
-}
-
 std::string Named(std::string_view prefix, int n) {
     std::string text(prefix);
-    text += Decimal(n);
+    text += DecimalText(n);
     return text;
 }
 
-std::string Counted(int n, std::string_view one, std::string_view few, std::string_view many) {
-    const int last = n % 10, lastTwo = n % 100;
+std::string Counted(std::int64_t n, std::string_view one, std::string_view few, std::string_view many) {
+    const std::int64_t last = n % 10, lastTwo = n % 100;
     const std::string_view word = last == 1 && lastTwo != 11 ? one : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few : many;
-    std::string text = Decimal(n);
+    std::string text = DecimalText(n);
     text += ' ';
     text += word;
     return text;
 }
 
 std::string NotSaved(std::string_view path, const SaveError& error, Saved what) {
-    std::string reason = Reason(error.Errno);
+    std::string reason = SystemReason(error.Errno, Access::Write);
     if (reason.empty()) reason = Otherwise(what);
     std::string text = "Не вдалося зберегти файл «";
     text += path;

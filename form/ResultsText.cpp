@@ -38,7 +38,7 @@ std::string ResultsText(const Measurements& inputs, const CalcState& state, cons
     std::string text;
     const auto row = [&text](std::string_view name, std::string_view value) { text.append(name).append("\t").append(value).append("\n"); };
     row(FieldName(IdentificationField), OneCell(inputs.Identification));
-    row("n", Decimal(state.SampleSize));
+    row("n", DecimalText(state.SampleSize));
     for (std::size_t k = 0; k < inputs.Sizes.size(); ++k)
         row(FieldName(static_cast<int>(k) + 1) + ", мм", TypedNumber(inputs.Sizes[k], separator));
     row("Dmin, мм", TypedNumber(inputs.LowerLimit, separator));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Numerals.h"
 #include "input/NumberRule.h"
 
 namespace brv {
@@ -39,8 +40,23 @@ bool ReadInputs(CalcState& state, InputFields& fields) {
     return sum == 0 && fields.Color(IdentificationField) != InvalidFieldColor;
 }
 
+std::string FieldName(int field) {
+    switch (field) {
+        case IdentificationField:
+            return "Ідентифікаційні дані користувача";
+        case LowerLimitField:
+            return "Dmin";
+        case UpperLimitField:
+            return "Dmax";
+        default:
+            std::string name = "D";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "D" + std::string
+            name += DecimalText(field);
+            return name;
+    }
+}
+
 std::int32_t SampleSizeRule(const InputFields& fields) {
-    std::int32_t sampleSize = 15;
+    std::int32_t sampleSize = FewestSizes;
     for (int k = FirstOptionalField; k <= LastOptionalField; ++k)
         if (fields.Enabled(k)) sampleSize = k;
     return sampleSize;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/CalcState.h"
 #include "input/InputFields.h"
@@ -9,8 +10,12 @@ namespace brv {
 constexpr int IdentificationField = 26;
 constexpr int LowerLimitField = 27;
 constexpr int UpperLimitField = 28;
-constexpr int FirstOptionalField = 16;
-constexpr int LastOptionalField = 25;
+constexpr int FirstOptionalField = FewestSizes + 1;
+constexpr int LastOptionalField = MostSizes;
+
+// The name of a field in files, messages and for screen readers: "D1".."D25",
+// "Ідентифікаційні дані користувача", "Dmin", "Dmax".
+std::string FieldName(int field);
 
 // Paints a field InvalidFieldColor for a non-zero code, clWindow for 0.
 void MarkInputField(InputFields& fields, int field, std::int32_t code);
@@ -23,7 +28,7 @@ void ReadField(InputFields& fields, int field, double& target, std::int32_t& slo
 // the identification text is not empty.
 bool ReadInputs(CalcState& state, InputFields& fields);
 
-// The number of the highest enabled optional field, or 15 when none is.
+// The number of the highest enabled optional field, or FewestSizes when none is.
 std::int32_t SampleSizeRule(const InputFields& fields);
 
 }  // namespace brv

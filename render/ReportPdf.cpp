@@ -2,14 +2,12 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QStringList>
-#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -22,89 +20,24 @@
 #include "render/ChartLayout.h"
 #include "render/ChartView.h"
 #include "render/Fonts.h"
+#include "render/PageText.h"
 #include "resources/Pictures.h"
 
 namespace brv {
 namespace {
 
-// Page geometry in points (the writer works at 72 dpi): A4, text aligned
-// with the chart's left and right edges.
-constexpr double PageHeight = 842;
+// Text aligned with the chart's left and right edges.
 constexpr double Left = ReportChartLeft;
 constexpr double Right = Left + ChartImageWidth * ReportChartPixel;
 // Formula pictures are drawn at this many points per layout pixel: the
 // window's proportions beside 11.5 pt formula text.
 constexpr double PictureScale = 0.72;
 
-const QColor Ink(0, 0, 0), Muted(90, 90, 90), RuleColor(170, 170, 170);
-
 // Headings are set in the bold face of the layout font, compiled in beside it.
 void LoadBoldFont() {
     static const bool loaded = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/OpenSans-Bold.ttf")) >= 0;
     if (!loaded) qWarning("brv: the compiled-in bold font could not be loaded; headings will be drawn in the regular face");
 }
-
-QFont TextFont(double points, bool bold = false) {
-    QFont font = LayoutFont(FontClass::Small);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-// Text drawn from a left edge or up to a right edge on a baseline; each
-// returns the x where the text ends.
-class PageText {
-public:
-    explicit PageText(QPainter& painter) : p_(painter) {}
-    double Text(double x, double baseline, const QString& text, const QFont& font, const QColor& color = Ink) {
-        p_.setFont(font);
-        p_.setPen(color);
-        p_.drawText(QPointF(x, baseline), text);
-        return x + Width(text, font);
-    }
-    void TextRight(double right, double baseline, const QString& text, const QFont& font, const QColor& color = Ink) {
-        Text(right - Width(text, font), baseline, text, font, color);
-    }
-    // "D" with a subscript, as the window writes D1, Dmin and Dmax.
-    double SubscriptedD(double x, double baseline, const QString& subscript, double points) {
-        x = Text(x, baseline, "D", TextFont(points));
-        return Text(x + 0.3, baseline + points * 0.25, subscript, TextFont(points * 0.68));
-    }
-    double Width(const QString& text, const QFont& font) const { return QFontMetricsF(font, p_.device()).horizontalAdvance(text); }
-    QString Elided(const QString& text, const QFont& font, double width) const {
-        return QFontMetricsF(font, p_.device()).elidedText(text, Qt::ElideRight, width);
-    }
-    // The text broken into lines at word boundaries (anywhere inside a word
-    // longer than a line): the first line `firstWidth` wide, the others
-    // `width`. The last of at most `maxLines` lines takes the rest, elided.
-    QStringList Wrapped(const QString& text, const QFont& font, double firstWidth, double width, int maxLines) const {
-        QTextLayout layout(text, font, p_.device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        QStringList lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            const double lineWidth = lines.isEmpty() ? firstWidth : width;
-            line.setLineWidth(lineWidth);
-            if (lines.size() + 1 == maxLines) {
-                lines << Elided(text.mid(line.textStart()).trimmed(), font, lineWidth);
-                break;
-            }
-            lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        return lines;
-    }
-    void Rule(double y, double width = 0.6) {
-        p_.setPen(QPen(RuleColor, width));
-        p_.drawLine(QPointF(Left, y), QPointF(Right, y));
-    }
-    void Heading(double baseline, const QString& text) { Text(Left, baseline, text, TextFont(11.5, true)); }
-
-private:
-    QPainter& p_;
-};
 
 // An identification as the page shows it: line breaks, control characters
 // and bidirectional controls as escapes (\x0a, \u202e), seen on the page and
@@ -174,7 +107,7 @@ void DrawChart(QPainter& p, const Canvas& canvas, const ChartView& view) {
     p.translate(ReportChartLeft, ReportChartTop);
     p.scale(ReportChartPixel, ReportChartPixel);
     // A hairline frame just outside the chart, where the window shows its grey face.
-    p.setPen(QPen(RuleColor, 1));
+    p.setPen(QPen(PageRuleColor, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(-0.5, -0.5, canvas.Width() + 1, canvas.Height() + 1));
     DrawCanvas(p, canvas);
@@ -193,8 +126,8 @@ double Picture(QPainter& p, double x, double top, Formula formula) {
 }
 
 void DrawPage(QPainter& p, const ReportPage& page, int number) {
-    PageText pen(p);
-    const QFont body = TextFont(10), bodyBold = TextFont(10, true), small = TextFont(8.5);
+    PageText pen(p, Left, Right);
+    const QFont body = PageFont(10), bodyBold = PageFont(10, true), small = PageFont(8.5);
 
     // Title, identification and date. A long identification wraps onto up to
     // three lines beside its label; the title moves up to make room, so that
@@ -204,11 +137,11 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
     const QStringList identification =
         pen.Wrapped(Shown(page.Identification), bodyBold, Right - idLeft - pen.Width(date, body) - 16, Right - idLeft, 3);
     const double firstLine = 84 - lineHeight * static_cast<double>(std::max<qsizetype>(identification.size() - 1, 0));
-    pen.Text(Left, firstLine - 22, QString::fromUtf8("Протокол розрахунку сумарної похибки оброблення"), TextFont(15, true));
-    pen.Text(Left, firstLine, idLabel, body, Muted);
+    pen.Text(Left, firstLine - 22, QString::fromUtf8("Протокол розрахунку сумарної похибки оброблення"), PageFont(15, true));
+    pen.Text(Left, firstLine, idLabel, body, PageMuted);
     for (qsizetype i = 0; i < identification.size(); ++i)
         pen.Text(idLeft, firstLine + lineHeight * static_cast<double>(i), identification[i], bodyBold);
-    pen.TextRight(Right, firstLine, date, body, Muted);
+    pen.TextRight(Right, firstLine, date, body, PageMuted);
     pen.Rule(94, 1);
 
     // Measured sizes and limit sizes, as typed.
@@ -233,17 +166,17 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
 
     // The four results: the window's box caption, its formula and the value caption.
     pen.Heading(246, QString::fromUtf8("Розрахунки"));
-    const QFont formula = TextFont(11.5);
+    const QFont formula = PageFont(11.5);
     const double names = Left, formulas = Left + 205;
     double top = 250;
     // A row's name, on one line or two, beside the row's middle.
     const auto row = [&](const char* name, const char* second, double height) {
         const double middle = top + height / 2;
         if (second) {
-            pen.Text(names, middle - 2.5, QString::fromUtf8(name), body, Muted);
-            pen.Text(names, middle + 9.5, QString::fromUtf8(second), body, Muted);
+            pen.Text(names, middle - 2.5, QString::fromUtf8(name), body, PageMuted);
+            pen.Text(names, middle + 9.5, QString::fromUtf8(second), body, PageMuted);
         } else {
-            pen.Text(names, middle + 3.5, QString::fromUtf8(name), body, Muted);
+            pen.Text(names, middle + 3.5, QString::fromUtf8(name), body, PageMuted);
         }
         top += height;
         return middle;
@@ -283,7 +216,7 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
         if (columnIndex > 1) break;  // more rows than a page holds
         const double cx = Left + columnIndex * (tableWidth + 20), baseline = firstRow + rowIndex * rowHeight;
         const double valueX = cx + tableWidth * 0.55;
-        pen.Text(cx, baseline, pen.Elided(page.Capability[i].first, body, valueX - cx - 8), body, Muted);
+        pen.Text(cx, baseline, pen.Elided(page.Capability[i].first, body, valueX - cx - 8), body, PageMuted);
         pen.Text(valueX, baseline, pen.Elided(page.Capability[i].second, body, cx + tableWidth - valueX), body);
         rows = std::max(rows, rowIndex + 1);
     }
@@ -298,8 +231,8 @@ void DrawPage(QPainter& p, const ReportPage& page, int number) {
 
     // Footer.
     pen.Rule(PageHeight - 40);
-    pen.Text(Left, PageHeight - 28, QString::fromUtf8("BRV — сумарна похибка оброблення"), small, Muted);
-    pen.TextRight(Right, PageHeight - 28, QString::fromUtf8("Сторінка ") + QString::number(number), small, Muted);
+    pen.Text(Left, PageHeight - 28, QString::fromUtf8("BRV — сумарна похибка оброблення"), small, PageMuted);
+    pen.TextRight(Right, PageHeight - 28, QString::fromUtf8("Сторінка ") + QString::number(number), small, PageMuted);
 }
 
 }  // namespace

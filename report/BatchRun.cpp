@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "common/FloatError.h"
+#include "common/Numerals.h"
 #include "input/ReadInputs.h"
-#include "report/DecimalText.h"
 #include "report/Messages.h"
 
 namespace brv::report {
@@ -37,14 +37,6 @@ private:
     mutable int lastRead_ = 0;
     bool readingDone_ = false;
 };
-
-std::string FieldName(int field) {
-    if (field == LowerLimitField) return "Dmin";
-    if (field == UpperLimitField) return "Dmax";
-    std::string name = "D";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "D" + ...
-    name += DecimalText(field);
-    return name;
-}
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 #include <clocale>
 #include <utility>
 
-#include "report/DecimalText.h"
+#include "common/Numerals.h"
+#include "common/SaveFile.h"
 #include "report/Messages.h"
 #include "report/Writers.h"
 
@@ -14,11 +15,6 @@ using store::Failure;
 
 // brv-report speaks English: libpq's own texts too (they follow LC_MESSAGES).
 void EnglishLibraryTexts() { std::setlocale(LC_MESSAGES, "C"); }
-
-std::string Counted(long n, const char* one, const char* many) {
-    std::string text = DecimalText(n);
-    return text.append(" ").append(n == 1 ? one : many);
-}
 
 std::string Place(const store::Error& e) { return e.Where.empty() ? std::string("--history") : e.Where; }
 
@@ -32,7 +28,7 @@ std::string Valid(std::string_view text) {
 
 std::string HistoryFailureText(const store::Error& e) {
     const std::string where = Place(e) + ": ";
-    const std::string reason = e.SystemError != 0 ? ErrorReason(e.SystemError) : e.Reason;
+    const std::string reason = e.SystemError != 0 ? ErrorDescription(e.SystemError) : e.Reason;
     switch (e.Kind) {
         case Failure::None:
             return {};

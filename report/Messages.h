@@ -1,6 +1,7 @@
 #pragma once
 // brv-report's English wording of what the file reader says: one line on
 // standard error for each refusal or warning, with its place.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,8 @@
 
 namespace brv::report {
 
-// The reason for an errno value, in English whatever the locale.
-std::string ErrorReason(int error);
+// The number and its noun: "1 line", "3 lines".
+std::string Counted(std::int64_t n, const char* one, const char* many);
 
 // A text for a one-line message: in double quotes, with control characters,
 // line and paragraph separators, quotes and backslashes escaped; texts longer

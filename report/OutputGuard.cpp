@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
+#include "common/Numerals.h"
 #include "common/SaveFile.h"
-#include "report/DecimalText.h"
 
 namespace brv::report {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "report/DecimalText.h"
+#include "common/Numerals.h"
 
 namespace brv::report {
 

@@ -2,7 +2,7 @@
 
 #include "files/BatchReader.h"
 #include "files/StageLine.h"
-#include "report/DecimalText.h"
+#include "input/ReadInputs.h"
 
 namespace brv::report {
 namespace {
@@ -29,7 +29,7 @@ public:
     void Begin(std::string& out) override {
         out.append("# BRV: one batch a row, identification;Dmin;Dmax;D1;...;Dn; a stage line names the stage of the batches after it\n");
         out.append("Ідентифікація;Dmin;Dmax");
-        for (int i = 1; i <= files::MostSizes; ++i) out.append(";D").append(DecimalText(i));
+        for (int i = 1; i <= MostSizes; ++i) out.append(";").append(FieldName(i));
         out.append("\n");
     }
     void Batch(const BatchInput& batch, const BatchOutcome&, std::string& out) override {

@@ -1,11 +1,11 @@
 #include "SeriesOutput.h"
 
 #include "chart/SeriesChart.h"
+#include "common/Numerals.h"
 #include "render/ChartPng.h"
 #include "render/ReportPdf.h"
 #include "render/SeriesImage.h"
 #include "render/SeriesPage.h"
-#include "report/DecimalText.h"
 #include "report/SeriesWriters.h"
 #include "series/SeriesText.h"
 
@@ -13,8 +13,6 @@ namespace brv::report {
 namespace {
 
 constexpr int WriteFailed = 2;
-// The charts' sizes in the PNG files.
-constexpr int PngWidth = 1129, PngMeanHeight = 420, PngSHeight = 300, PngHistogramHeight = 380;
 // Many new files as a rule: only one that replaces a file waits for the disk.
 constexpr SaveOptions ChartSave{SaveOptions::Sync::WhenReplacing, true};
 
@@ -37,9 +35,9 @@ bool WritePngs(const series::Series& series, long number, const SeriesOutputs& i
     if (!stem.ends_with('/')) stem += '/';
     stem.append("series-").append(DecimalText(number));
     const std::pair<std::string, SeriesChart> charts[] = {
-        {stem + "-xbar.png", DrawMeanChart(series, PngWidth, PngMeanHeight, io.Separator)},
-        {stem + "-s.png", DrawSChart(series, PngWidth, PngSHeight, io.Separator)},
-        {stem + "-histogram.png", DrawHistogram(series, PngWidth, PngHistogramHeight, io.Separator)},
+        {stem + "-xbar.png", DrawMeanChart(series, SeriesChartWidth, MeanChartHeight, io.Separator)},
+        {stem + "-s.png", DrawSChart(series, SeriesChartWidth, SChartHeight, io.Separator)},
+        {stem + "-histogram.png", DrawHistogram(series, SeriesChartWidth, HistogramHeight, io.Separator)},
     };
     bool written = true;
     for (const auto& [path, chart] : charts) {

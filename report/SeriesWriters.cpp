@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "report/DecimalText.h"
+#include "common/Numerals.h"
 #include "series/Rules.h"
 #include "series/SeriesText.h"
 #include "stats/FormatFixed.h"
@@ -28,58 +28,9 @@ std::string_view ChartsName(ChartStatus status) {
     return "zero spread";
 }
 
-std::string_view CapabilityName(CapabilityStatus status) {
-    switch (status) {
-        case CapabilityStatus::Defined:
-            return "defined";
-        case CapabilityStatus::LimitsNotOrdered:
-            return "limits not ordered";
-        case CapabilityStatus::OutOfRange:
-            return "out of range";
-        case CapabilityStatus::ZeroSpread:
-            break;
-    }
-    return "zero spread";
-}
-
-// JSON members, separated by commas.
-class Members {
-public:
-    explicit Members(std::string& out) : out_(out) {}
-    Members& Name(std::string_view name) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        AppendJsonString(out_, name);
-        out_ += ':';
-        return *this;
-    }
-    Members& Text(std::string_view name, std::string_view value) {
-        Name(name);
-        AppendJsonString(out_, value);
-        return *this;
-    }
-    Members& Number(std::string_view name, double value) {
-        const std::string text = ShortestText(value);
-        Name(name).out_.append(text.empty() ? "null" : text);
-        return *this;
-    }
-    Members& Integer(std::string_view name, long value) {
-        Name(name).out_.append(DecimalText(value));
-        return *this;
-    }
-    Members& Raw(std::string_view name, std::string_view json) {
-        Name(name).out_.append(json);
-        return *this;
-    }
-
-private:
-    std::string& out_;
-    bool first_ = true;
-};
-
 // The stage's figures as JSON members.
-void StageMembers(Members& m, const Stage& s) {
-    m.Text("charts", ChartsName(s.Charts)).Text("capability", CapabilityName(s.Capability));
+void StageMembers(JsonMembers& m, const Stage& s) {
+    m.Text("charts", ChartsName(s.Charts)).Text("capability", CapabilityStatusName(s.Capability));
     m.Integer("sizes", s.Sizes).Number("grandMean", s.GrandMean).Number("sigmaWithin", s.SigmaWithin);
     m.Number("withinDegrees", s.WithinDegrees).Number("sigmaOverall", s.SigmaOverall);
     m.Number("Cp", s.Cp).Number("CpLow95", s.CpLow).Number("CpHigh95", s.CpHigh);
@@ -104,7 +55,7 @@ void WriteJson(SeriesRun& run, std::string& out, const std::function<void()>& fl
     for (const Series& series : run.Set()) {
         out.append(number == 0 ? "\n" : ",\n");
         out += '{';
-        Members m(out);
+        JsonMembers m(out);
         m.Integer("series", ++number).Number("dmin", series.LowerLimit).Number("dmax", series.UpperLimit);
         m.Integer("batches", static_cast<long>(series.Points.size()));
         const Stage& last = series.Stages.back();
@@ -113,7 +64,7 @@ void WriteJson(SeriesRun& run, std::string& out, const std::function<void()>& fl
         std::string stages = "[";
         for (const Stage& s : series.Stages) {
             stages.append(stages.size() > 1 ? ",{" : "{");
-            Members sm(stages);
+            JsonMembers sm(stages);
             sm.Text("stage", s.Label).Integer("firstBatch", static_cast<long>(s.First + 1)).Integer("batches", static_cast<long>(s.Count));
             StageMembers(sm, s);
             stages += '}';
@@ -128,7 +79,7 @@ void WriteJson(SeriesRun& run, std::string& out, const std::function<void()>& fl
                 const SeriesRun::Source source = run.SourceOf(p);
                 const PointFigures f = series::FiguresAt(s, p);
                 out.append(i == 0 ? "\n{" : ",\n{");
-                Members pm(out);
+                JsonMembers pm(out);
                 pm.Text("file", source.File).Integer("line", source.Line).Integer("row", source.Row);
                 pm.Text("identification", source.Identification).Integer("stage", static_cast<long>(k));
                 pm.Integer("n", p.N).Number("mean", p.Mean).Number("S", p.S).Number("z", f.Z);

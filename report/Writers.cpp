@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "common/Numerals.h"
 #include "common/VisibleText.h"
 #include "input/ReadInputs.h"
-#include "report/DecimalText.h"
 #include "report/RowsWriter.h"
 #include "stats/CapabilityText.h"
 #include "stats/FormatFixed.h"
@@ -47,20 +47,6 @@ std::string_view VerdictName(CapabilityVerdict verdict) {
             break;
     }
     return "not defined";
-}
-
-std::string_view StatusName(CapabilityStatus status) {
-    switch (status) {
-        case CapabilityStatus::Defined:
-            return "defined";
-        case CapabilityStatus::LimitsNotOrdered:
-            return "limits not ordered";
-        case CapabilityStatus::OutOfRange:
-            return "out of range";
-        case CapabilityStatus::ZeroSpread:
-            break;
-    }
-    return "zero spread";
 }
 
 // Whether a number field of the batch holds a value: all do, unless a fault
@@ -104,45 +90,6 @@ private:
     std::string separator_;
 };
 
-// One member "name": value.
-class JsonObject {
-public:
-    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
-    JsonObject& Text(std::string_view name, std::string_view value) {
-        Name(name);
-        AppendJsonString(out_, value);
-        return *this;
-    }
-    // null when not finite: NaN is a figure that is not defined.
-    JsonObject& Number(std::string_view name, double value, bool known = true) {
-        Name(name);
-        const std::string text = known ? ShortestText(value) : std::string();
-        out_.append(text.empty() ? "null" : text);
-        return *this;
-    }
-    JsonObject& Integer(std::string_view name, long value, bool known = true) {
-        Name(name);
-        out_.append(known ? DecimalText(value) : "null");
-        return *this;
-    }
-    JsonObject& Raw(std::string_view name, std::string_view json) {
-        Name(name);
-        out_.append(json);
-        return *this;
-    }
-    void Close() { out_ += '}'; }
-
-private:
-    void Name(std::string_view name) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        AppendJsonString(out_, name);
-        out_ += ':';
-    }
-    std::string& out_;
-    bool first_ = true;
-};
-
 // A JSON array with one batch object per line: valid JSON that streams.
 class JsonWriter final : public OutputWriter {
 public:
@@ -151,7 +98,8 @@ public:
         const CalcState& s = o.State;
         WarnIfNotUtf8(batch);
         out.append(count_++ == 0 ? "\n" : ",\n");
-        JsonObject object(out);
+        out += '{';
+        JsonMembers object(out);
         object.Text("file", batch.File).Integer("line", batch.Line).Integer("row", batch.RowNumber);
         object.Text("result", KindName(o.Result));
         if (o.Result == BatchOutcome::Kind::Faulted)
@@ -168,12 +116,12 @@ public:
         }
         sizes += ']';
         object.Raw("sizes", sizes);
-        std::string captions;
-        JsonObject shown(captions);
+        std::string captions = "{";
+        JsonMembers shown(captions);
         static constexpr std::string_view Keys[] = {"T", "mean", "S", "6S"};
         for (std::size_t i = 0; i < o.Captions.size(); ++i)
             if (!o.Captions[i].empty()) shown.Text(Keys[i], o.Captions[i]);
-        shown.Close();
+        captions += '}';
         object.Raw("captions", captions);
         // Every batch has the same members: what a fault left unreached is null.
         const bool done = o.Result == BatchOutcome::Kind::Done;
@@ -183,7 +131,7 @@ public:
         object.Number("S", s.StdDev, !o.Captions[2].empty()).Number("6S", s.ScatterField, !o.Captions[3].empty());
         object.Number("scatterLow", s.ScatterLow, done).Number("scatterHigh", s.ScatterHigh, done);
         if (done)
-            object.Text("capability", StatusName(c.Status));
+            object.Text("capability", CapabilityStatusName(c.Status));
         else
             object.Raw("capability", "null");
         object.Number("Pp", c.Pp, done).Number("Ppk", c.Ppk, done).Number("PpkLow95", c.PpkLow, done).Number("PpkHigh95", c.PpkHigh, done);
@@ -198,7 +146,7 @@ public:
             object.Text("verdict", VerdictName(c.Verdict));
         else
             object.Raw("verdict", "null");
-        object.Close();
+        out += '}';
     }
     void End(std::string& out) override { out.append(count_ == 0 ? "]\n" : "\n]\n"); }
 
@@ -399,8 +347,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
                 break;
             default:
                 if (byte < 0x20) {
-                    static constexpr char Hex[] = "0123456789abcdef";
-                    out.append("\\u00").append(1, Hex[byte >> 4]).append(1, Hex[byte & 15]);
+                    AppendHex(out.append("\\u00"), byte, 2, HexCase::Lower);
                 } else {
                     out += ch;
                 }
@@ -425,6 +372,49 @@ std::unique_ptr<OutputWriter> MakeWriter(Format format, std::string separator) {
             break;
     }
     return std::make_unique<TextWriter>(std::move(separator));
+}
+
+JsonMembers& JsonMembers::Name(std::string_view name) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    AppendJsonString(out_, name);
+    out_ += ':';
+    return *this;
+}
+
+JsonMembers& JsonMembers::Text(std::string_view name, std::string_view value) {
+    AppendJsonString(Name(name).out_, value);
+    return *this;
+}
+
+JsonMembers& JsonMembers::Number(std::string_view name, double value, bool known) {
+    const std::string text = known ? ShortestText(value) : std::string();
+    Name(name).out_.append(text.empty() ? "null" : text);
+    return *this;
+}
+
+JsonMembers& JsonMembers::Integer(std::string_view name, long value, bool known) {
+    Name(name).out_.append(known ? DecimalText(value) : "null");
+    return *this;
+}
+
+JsonMembers& JsonMembers::Raw(std::string_view name, std::string_view json) {
+    Name(name).out_.append(json);
+    return *this;
+}
+
+std::string_view CapabilityStatusName(CapabilityStatus status) {
+    switch (status) {
+        case CapabilityStatus::Defined:
+            return "defined";
+        case CapabilityStatus::LimitsNotOrdered:
+            return "limits not ordered";
+        case CapabilityStatus::OutOfRange:
+            return "out of range";
+        case CapabilityStatus::ZeroSpread:
+            break;
+    }
+    return "zero spread";
 }
 
 }  // namespace brv::report

@@ -11,6 +11,7 @@
 
 #include "files/Batch.h"
 #include "report/BatchRun.h"
+#include "stats/Capability.h"
 
 namespace brv::report {
 
@@ -58,5 +59,26 @@ void AppendJsonString(std::string& out, std::string_view text);
 // characters and bytes that are not UTF-8 as escapes) and a CSV text cell.
 void AppendVisibleText(std::string& out, std::string_view text);
 void AppendCsvCell(std::string& out, std::string_view text);
+
+// The members of a JSON object, separated by commas; the braces around them
+// are the caller's. A value that is not `known`, and a number that is not
+// finite (a figure that is not defined), is null.
+class JsonMembers {
+public:
+    explicit JsonMembers(std::string& out) : out_(out) {}
+    // "name": (the value follows)
+    JsonMembers& Name(std::string_view name);
+    JsonMembers& Text(std::string_view name, std::string_view value);
+    JsonMembers& Number(std::string_view name, double value, bool known = true);
+    JsonMembers& Integer(std::string_view name, long value, bool known = true);
+    JsonMembers& Raw(std::string_view name, std::string_view json);
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+// "defined", "limits not ordered", "out of range", "zero spread".
+std::string_view CapabilityStatusName(CapabilityStatus status);
 
 }  // namespace brv::report

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "chart/Canvas.h"
+#include "common/Numerals.h"
 #include "common/SaveFile.h"
 #include "common/VisibleText.h"
 #include "files/BatchReader.h"
@@ -27,7 +28,6 @@
 #include "render/ReportContent.h"
 #include "render/ReportPdf.h"
 #include "report/BatchRun.h"
-#include "report/DecimalText.h"
 #include "report/HistoryRun.h"
 #include "report/Messages.h"
 #include "report/Options.h"

@@ -4,11 +4,10 @@
 // within-batch sigma of batches of different sizes the one of least
 // variance. Taken from a table for the sample sizes a batch may have, so
 // that every processor uses the same bits (no libm gamma function).
+#include "common/CalcState.h"
 #include "common/Extended.h"
 
 namespace brv::series {
-
-inline constexpr int FewestSizes = 15, MostSizes = 25;
 
 // c4(n) = sqrt(2 / (n − 1)) Γ(n / 2) / Γ((n − 1) / 2), correctly rounded to
 // the extended format; n from FewestSizes to MostSizes.

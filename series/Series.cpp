@@ -123,7 +123,7 @@ BatchFigures FiguresOf(const CalcState& state) {
 }
 
 std::span<const double> SizesOf(const CalcState& state) {
-    return {state.Sizes.data() + 1, static_cast<std::size_t>(std::clamp(state.SampleSize, 0, MaxSizes))};
+    return {state.Sizes.data() + 1, static_cast<std::size_t>(std::clamp(state.SampleSize, 0, MostSizes))};
 }
 
 PointFigures FiguresAt(const Stage& s, const Point& p) {

@@ -1,18 +1,13 @@
 #include "SeriesText.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "common/Numerals.h"
 #include "series/Rules.h"
 #include "stats/FormatFixed.h"
 
 namespace brv::series {
 namespace {
-
-std::string Count(long value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 std::string Interval(double low, double high, std::string_view separator) {
     return FigureText(low, IndexDecimals, separator) + " … " + FigureText(high, IndexDecimals, separator);
@@ -44,8 +39,8 @@ std::string StageName(std::string_view label) {
 std::vector<TextRow> StageRows(const Series& series, const Stage& s, std::string_view separator) {
     (void)series;
     std::vector<TextRow> rows;
-    rows.push_back({"Партій", Count(static_cast<long>(s.Count))});
-    rows.push_back({"Розмірів", Count(s.Sizes)});
+    rows.push_back({"Партій", DecimalText(static_cast<long>(s.Count))});
+    rows.push_back({"Розмірів", DecimalText(s.Sizes)});
     rows.push_back({"Загальне середнє X̿", FigureText(s.GrandMean, MeanDecimals, separator) + " мм"});
     std::string within = std::isnan(s.SigmaWithin) ? WhyNot(s, true) : FigureText(s.SigmaWithin, SigmaDecimals, separator) + " мм";
     rows.push_back({"σ̂ усередині партій", within});
@@ -65,8 +60,8 @@ PointRow RowOfPoint(const Series& series, std::size_t point, std::string_view se
     const Point& p = series.Points[point];
     const PointFigures f = FiguresAt(StageOf(series, point), p);
     PointRow row;
-    row.Number = Count(static_cast<long>(point + 1));
-    row.N = Count(p.N);
+    row.Number = DecimalText(static_cast<long>(point + 1));
+    row.N = DecimalText(static_cast<int>(p.N));
     row.Mean = FormatFixed(p.Mean, MeanDecimals, separator);
     row.S = FormatFixed(p.S, MeanDecimals, separator);
     row.Z = std::isnan(f.Z) ? std::string("—") : FormatFixed(f.Z, ZDecimals, separator);

@@ -61,7 +61,7 @@ CapabilityVerdict VerdictOf(double ppk) {
 }
 
 Capability ComputeCapability(const CalcState& s) {
-    const int n = std::clamp(s.SampleSize, 0, MaxSizes);
+    const int n = std::clamp(s.SampleSize, 0, MostSizes);
     const std::span<const double> sizes(s.Sizes.data() + 1, static_cast<std::size_t>(n));
     Capability c{};
     c.Pp = c.Ppk = c.PpkLow = c.PpkHigh = c.ShareBelow = c.ShareAbove = NaN;

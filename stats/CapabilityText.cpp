@@ -7,16 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "common/Numerals.h"
 #include "stats/FormatFixed.h"
 
 namespace brv {
 namespace {
-
-std::string Count(int value) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
 
 // "0,0123 % (123,4 ppm)"
 std::string ShareText(double share, std::string_view separator) {
@@ -166,8 +161,8 @@ std::vector<TextRow> CapabilityRows(const Capability& capability, std::string_vi
     rows.push_back({"Очікувана частка вище Dmax", ShareText(c.ShareAbove, separator)});
     std::string counts(NotDefinedText);
     if (c.Status != CapabilityStatus::LimitsNotOrdered) {
-        counts = Count(c.CountBelow);
-        counts.append(" / ").append(Count(c.CountWithin)).append(" / ").append(Count(c.CountAbove));
+        counts = DecimalText(c.CountBelow);
+        counts.append(" / ").append(DecimalText(c.CountWithin)).append(" / ").append(DecimalText(c.CountAbove));
     }
     rows.push_back({"Деталей нижче Dmin / у межах / вище Dmax", counts});
     std::string normality(NotDefinedText);

@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "common/Numerals.h"
 #include "common/Utf8.h"
+#include "input/ReadInputs.h"
 #include "store/Location.h"
 #include "store/PostgresHistory.h"
 #include "store/SqliteHistory.h"
@@ -45,11 +46,6 @@ int Number(std::string_view text, std::size_t from, std::size_t count) {
     int value = 0;
     for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
     return value;
-}
-
-std::string Decimal(std::size_t value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -95,13 +91,28 @@ std::string WhyNotStorable(const NewBatch& batch) {
     if (!IsCleanUtf8(t.UpperLimit)) return "Dmax";
     if (t.Sizes.empty()) return "sizes";
     for (std::size_t i = 0; i < t.Sizes.size(); ++i)
-        if (!IsCleanUtf8(t.Sizes[i]) || t.Sizes[i].find_first_of(";\n\r") != std::string::npos) {
-            std::string name = "D";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "D" + ...
-            return name += Decimal(i + 1);
-        }
+        if (!IsCleanUtf8(t.Sizes[i]) || t.Sizes[i].find_first_of(";\n\r") != std::string::npos) return FieldName(static_cast<int>(i) + 1);
     if (!IsCleanUtf8(t.Stage)) return "stage";
     if (!IsCleanUtf8(batch.From.File)) return "file name";
     return {};
+}
+
+bool CheckStorable(const NewBatch& batch, const std::string& where, long index, Error& error) {
+    std::string why = WhyNotStorable(batch);
+    if (why.empty()) return true;
+    error.Where = where;
+    error.Kind = Failure::NotStorable;
+    error.Index = index;
+    error.Reason = std::move(why);
+    return false;
+}
+
+Error UnknownLayout(const std::string& where, long version) {
+    Error error;
+    error.Where = where;
+    error.Kind = Failure::BrokenLayout;
+    error.Reason = "layout version " + DecimalText(version) + " is unknown";
+    return error;
 }
 
 std::unique_ptr<History> OpenHistory(const std::string& address, const OpenOptions& options, Error& error) {

@@ -165,6 +165,13 @@ bool AddBatches(History& history, std::span<const NewBatch> batches, Counts& cou
 // holding ';' or a line break (sizes are kept as one text).
 std::string WhyNotStorable(const NewBatch& batch);
 
+// False, with `error` saying why (at `where`, after `index` batches of the
+// addition), when the batch cannot be stored.
+bool CheckStorable(const NewBatch& batch, const std::string& where, long index, Error& error);
+
+// A history at `where` whose layout has a version this program never wrote.
+Error UnknownLayout(const std::string& where, long version);
+
 // The filter's bound in the one form the store compares
 // ("YYYY-MM-DDTHH:MM:SS.fffZ"); empty when `text` is not one of Filter's forms.
 std::string CanonicalTime(const std::string& text);

@@ -23,6 +23,7 @@
 //      or "window". Brought up to 1 in one transaction: stage '' and station
 //      '' for every batch, source split at its last ':' before the line number.
 //   1  as above.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,17 @@ void SplitSizes(std::string_view joined, std::vector<std::string>& sizes);
 // The filter's time bounds in their canonical form (empty: none); false with
 // BadTime in `error` when one is not a time.
 bool CanonicalBounds(const Filter& filter, std::string& from, std::string& before, Error& error);
+
+// A reading of `history` (a ReadingOf made from it and the filter), started;
+// null with `error` saying why, at `where`, when it cannot start.
+template <class ReadingOf, class HistoryOf>
+std::unique_ptr<Reading> StartedReading(HistoryOf& history, const Filter& filter, const std::string& where, Error& error) {
+    error = {};
+    error.Where = where;
+    auto reading = std::make_unique<ReadingOf>(history, filter);
+    if (!reading->Start(filter, error)) return nullptr;
+    error = {};
+    return reading;
+}
 
 }  // namespace brv::store

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Numerals.h"
 #include "store/Layout.h"
 
 namespace brv::store {
@@ -138,12 +139,6 @@ void AppendCopyField(std::string& out, std::string_view text) {
                 out += ch;
         }
     }
-}
-
-template <typename Integer>
-void AppendDecimal(std::string& out, Integer value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 template <typename Integer>
@@ -302,11 +297,7 @@ bool PostgresHistory::Prepare(Error& error) {
         return newer(version);
     } else if (version < SchemaVersion) {
         if (version != 0) {
-            error.Where = where_;
-            error.Kind = Failure::BrokenLayout;
-            error.Reason = "layout version ";
-            AppendDecimal(error.Reason, version);
-            error.Reason += " is unknown";
+            error = UnknownLayout(where_, version);
             return rollback();
         }
         if (!Exec(MigrateFrom0, error)) return rollback();
@@ -382,12 +373,7 @@ private:
 };
 
 std::unique_ptr<Reading> PostgresHistory::StartReading(const Filter& filter, Error& error) {
-    error = {};
-    error.Where = where_;
-    auto reading = std::make_unique<PostgresReading>(*this, filter);
-    if (!reading->Start(filter, error)) return nullptr;
-    error = {};
-    return reading;
+    return StartedReading<PostgresReading>(*this, filter, where_, error);
 }
 
 PostgresAddition::~PostgresAddition() {
@@ -422,13 +408,7 @@ bool PostgresAddition::EndCopy(const char* cancelled) {
 
 bool PostgresAddition::Add(const NewBatch& batch) {
     if (error_ || !copying_) return false;
-    if (std::string why = WhyNotStorable(batch); !why.empty()) {
-        error_.Where = history_.Where();
-        error_.Kind = Failure::NotStorable;
-        error_.Index = index_;
-        error_.Reason = std::move(why);
-        return false;
-    }
+    if (!CheckStorable(batch, history_.Where(), index_, error_)) return false;
     AppendDecimal(buffer_, ++index_);
     for (const std::string* text : {&batch.Texts.Identification, &batch.Texts.LowerLimit, &batch.Texts.UpperLimit}) {
         buffer_ += '\t';

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <utility>
 
+#include "common/Numerals.h"
 #include "store/Layout.h"
 
 namespace brv::store {
@@ -137,11 +137,6 @@ public:
 private:
     sqlite3_stmt* statement_ = nullptr;
 };
-
-std::string DecimalText(long value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 // Creates the folders above `path` that are missing, private to the user.
 int CreateFoldersAbove(const std::string& path) {
@@ -363,10 +358,7 @@ bool SqliteHistory::Prepare(Error& error) {
         if (!Exec(CreateLayout, error)) return rollback();
     } else if (version < SchemaVersion) {
         if (version != 0) {
-            error.Where = where_;
-            error.Kind = Failure::BrokenLayout;
-            error.Reason = "layout version ";
-            error.Reason.append(DecimalText(version)).append(" is unknown");
+            error = UnknownLayout(where_, version);
             return rollback();
         }
         if (!Backup(version, error) || !Exec(MigrateFrom0, error)) return rollback();
@@ -421,12 +413,7 @@ private:
 };
 
 std::unique_ptr<Reading> SqliteHistory::StartReading(const Filter& filter, Error& error) {
-    error = {};
-    error.Where = where_;
-    auto reading = std::make_unique<SqliteReading>(*this, filter);
-    if (!reading->Start(filter, error)) return nullptr;
-    error = {};
-    return reading;
+    return StartedReading<SqliteReading>(*this, filter, where_, error);
 }
 
 SqliteAddition::~SqliteAddition() {
@@ -439,13 +426,7 @@ SqliteAddition::~SqliteAddition() {
 
 bool SqliteAddition::Add(const NewBatch& batch) {
     if (error_ || committed_) return false;
-    if (std::string why = WhyNotStorable(batch); !why.empty()) {
-        error_.Where = history_.Where();
-        error_.Kind = Failure::NotStorable;
-        error_.Index = index_;
-        error_.Reason = std::move(why);
-        return false;
-    }
+    if (!CheckStorable(batch, history_.Where(), index_, error_)) return false;
     ++index_;
     const std::string sizes = JoinSizes(batch.Texts.Sizes);
     Statement& insert = history_.insert_;

@@ -25,6 +25,7 @@
 #include "form/Messages.h"
 #include "input/ReadInputs.h"
 #include "web/PageForm.h"
+#include "web/PageSeries.h"
 
 namespace {
 
@@ -203,6 +204,29 @@ std::string CompactJson(int width) {
 
 std::vector<unsigned char> windowChart;
 
+// The file of several batches last opened, and the series chart last drawn.
+std::unique_ptr<brv::web::PageSeries> series;
+std::vector<unsigned char> seriesChart;
+
+// A series chart's size and texts, for the page to paint in the layout font: their boxes in chart pixels.
+std::string TextsJson(const brv::SeriesChart& chart) {
+    const auto number = [](int n) {
+        char text[16];
+        return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+    };
+    std::string json = "{\"width\":" + number(chart.Pixels.Width()) + ",\"height\":" + number(chart.Pixels.Height()) + ",\"texts\":[";
+    bool first = true;
+    for (const brv::ChartText& t : chart.Texts) {
+        if (!first) json += ',';
+        first = false;
+        const std::uint32_t rgb = brv::ColorToArgb(t.Color) & 0xFFFFFFu;
+        json += "{\"text\":" + Quoted(t.Text) + ",\"left\":" + number(t.Left) + ",\"top\":" + number(t.Top) + ",\"width\":" + number(t.Width) +
+                ",\"height\":" + number(t.Height) + ",\"rgb\":" + number(static_cast<int>(rgb)) +
+                ",\"size\":" + number(brv::PixelSize(t.Size)) + ",\"opaque\":" + (t.Opaque ? "true" : "false") + "}";
+    }
+    return json + "]}";
+}
+
 }  // namespace
 
 extern "C" {
@@ -309,7 +333,8 @@ EMSCRIPTEN_KEEPALIVE int brv_save_measurements() {
     return 1;
 }
 
-// 1 when the file's batch is in the fields, or 0 and why nothing changed.
+// 1 when the file's batch is in the fields, 2 when its several batches are
+// the series in brv_out() (JSON, PageSeries::Json), or 0 and why nothing changed.
 EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, const char* fileName) {
     // The reader reads a file once, front to back: the page's copy of the chosen file goes into the
     // module's memory file system under a fixed name.
@@ -323,16 +348,30 @@ EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, co
         Out(NoMemory);
         return 0;
     }
+    struct Removed {
+        const char* Path;
+        ~Removed() { std::remove(Path); }
+    } removed{path};
     try {
+        // Several batches open in the series section; the form keeps what it holds.
+        if (brv::web::HoldsSeveralBatches(path)) {
+            auto opened = std::make_unique<brv::web::PageSeries>();
+            std::string why;
+            if (!opened->Read(path, fileName, why)) {
+                Out(std::move(why));
+                return 0;
+            }
+            series = std::move(opened);
+            Out(series->Json());
+            return 2;
+        }
         auto read = brv::form::ReadMeasurements(path, fileName);
-        std::remove(path);
         if (auto* why = std::get_if<std::string>(&read)) {
             Out(std::move(*why));
             return 0;
         }
         form->Open(brv::form::ToFieldTexts(std::get<brv::form::Measurements>(read)));
     } catch (const std::bad_alloc&) {
-        std::remove(path);
         Out(NoMemory);
         return 0;
     }
@@ -360,6 +399,28 @@ EMSCRIPTEN_KEEPALIVE void brv_chart_scale(double scale) {
 EMSCRIPTEN_KEEPALIVE const unsigned char* brv_window_chart() {
     PageSurface::Rgba(form->WindowChart(), windowChart);
     return windowChart.data();
+}
+
+// Draws chart `kind` (0 X̄, 1 S, 2 the histogram) of series `index` at width × height;
+// its texts as JSON, its pixels at brv_series_pixels() as RGBA bytes.
+EMSCRIPTEN_KEEPALIVE const char* brv_series_chart(int index, int kind, int width, int height) {
+    const brv::SeriesChart chart = series->Draw(static_cast<std::size_t>(index), static_cast<brv::web::SeriesChartKind>(kind), width, height);
+    PageSurface::Rgba(chart.Pixels, seriesChart);
+    return Out(TextsJson(chart));
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* brv_series_pixels() { return seriesChart.data(); }
+
+// Batch `point` of series `index` into the form, as one step to undo.
+EMSCRIPTEN_KEEPALIVE void brv_series_load(int index, int point) {
+    form->Open(series->Fields(static_cast<std::size_t>(index), static_cast<std::size_t>(point)));
+    form->Flush();
+}
+
+// The name a saved series chart suggests, as a batch chart's is made.
+EMSCRIPTEN_KEEPALIVE const char* brv_series_chart_name(int index, int kind, const char* isoDate) {
+    return Out(brv::form::SuggestedFileName(series->ChartName(static_cast<std::size_t>(index), static_cast<brv::web::SeriesChartKind>(kind)),
+                                            isoDate, "png"));
 }
 
 }  // extern "C"

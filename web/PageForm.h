@@ -14,10 +14,11 @@
 #include "form/FormModel.h"
 #include "form/FormView.h"
 #include "form/Utf8.h"
+#include "input/ReadInputs.h"
 
 namespace brv::web {
 
-constexpr int FieldCount = 28, FirstCheck = 16, LastCheck = 25;
+constexpr int FieldCount = UpperLimitField, FirstCheck = FirstOptionalField, LastCheck = LastOptionalField;
 // The page speaks Ukrainian: its numbers take the Ukrainian regional decimal separator.
 constexpr std::string_view DecimalSeparator = ",";
 

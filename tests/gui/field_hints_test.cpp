@@ -7,7 +7,8 @@
 #include <QToolTip>
 
 #include "GuiFixture.h"
-#include "app/FieldHints.h"
+#include "form/FieldHints.h"
+#include "input/ReadInputs.h"
 
 namespace brv::gui {
 namespace {
@@ -141,13 +142,14 @@ TEST_F(FieldHintsTest, TheErrorBoxIsReadAsAnAlertWithItsMessage) {
 }
 
 TEST(FieldHints, NumberHintsAndFieldNames) {
-    EXPECT_EQ(NumberHint(U"20,35", 0), "");
-    EXPECT_EQ(NumberHint(U"+", 2), "Після знака «+» бракує числа");
-    EXPECT_EQ(NumberHint(U"e", 2), "Після «e» бракує цифр порядку");
-    EXPECT_EQ(NumberHint(U"20\x0001", 3), "Символ 3 (U+0001) — не число");
-    EXPECT_EQ(NumberHint(U"20\n", 3), "Символ 3 (перенесення рядка) — не число");
-    EXPECT_EQ(FieldName(1), "D1");
-    EXPECT_EQ(FieldName(25), "D25");
+    EXPECT_EQ(form::NumberHint(U"20,35", 0), "");
+    EXPECT_EQ(form::NumberHint(U"+", 2), "Після знака «+» бракує числа");
+    EXPECT_EQ(form::NumberHint(U"e", 2), "Після «e» бракує цифр порядку");
+    EXPECT_EQ(form::NumberHint(U"20\x0001", 3), "Символ 3 (U+0001) — не число");
+    EXPECT_EQ(form::NumberHint(U"20\n", 3), "Символ 3 (перенесення рядка) — не число");
+    const std::pair<int, const char*> names[] = {
+        {1, "D1"}, {9, "D9"}, {10, "D10"}, {25, "D25"}, {26, "Ідентифікаційні дані користувача"}, {27, "Dmin"}, {28, "Dmax"}};
+    for (const auto& [field, name] : names) EXPECT_EQ(FieldName(field), name) << field;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "Fakes.h"
 #include "FifoWatchdog.h"
 #include "GuiFixture.h"
-#include "app/PastedLines.h"
 
 namespace brv::gui {
 namespace {
@@ -424,11 +423,12 @@ TEST_F(MeasurementsTest, PasteKeepsItsOldBehaviourWithoutLineBreaksAndInOtherFie
 }
 
 // n lines 19,01 .. 19,nn, each ended by a line break, as a spreadsheet copies a column.
-QString Column(int n) {
-    QString column;
-    for (int k = 1; k <= n; ++k) column += QString("19,%1\n").arg(k, 2, 10, QLatin1Char('0'));
-    return column;
+QStringList ColumnLines(int n) {
+    QStringList lines;
+    for (int k = 1; k <= n; ++k) lines << QString("19,%1").arg(k, 2, 10, QLatin1Char('0'));
+    return lines;
 }
+QString Column(int n) { return ColumnLines(n).join('\n') + '\n'; }
 
 TEST_F(MeasurementsTest, ColumnPastedIntoD1BecomesTheBatch) {
     // Over a window holding 25 values, or 15: the batch is exactly the column.
@@ -441,7 +441,7 @@ TEST_F(MeasurementsTest, ColumnPastedIntoD1BecomesTheBatch) {
             Edit(1)->selectAll();
             ASSERT_NO_FATAL_FAILURE(Paste(1, Column(n), PasteBy::CtrlV));
             EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(Texts(1, 25), PastedLines(Column(n)) + QStringList(25 - n, QString()));
+            EXPECT_EQ(Texts(1, 25), ColumnLines(n) + QStringList(25 - n, QString()));
             EXPECT_EQ(RowsOn(), n - 15);
             for (int f = 16; f <= 25; ++f) EXPECT_EQ(Edit(f)->isEnabled(), f <= n) << "Edit" << f;
             EXPECT_TRUE(Find("Label95")->isHidden());
@@ -567,29 +567,6 @@ TEST_F(MeasurementsTest, TypingIsUndoneFirstThenThePasteBeforeIt) {
     // Nothing more to take back: Ctrl+Z changes nothing.
     QTest::keyClick(Edit(3), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Texts(1, 25), before);
-}
-
-TEST(PastedLines, SplitsAtEveryLineBreakButAddsNoLineForTheLastOne) {
-    const struct {
-        const char* Text;
-        QStringList Lines;
-    } cases[] = {
-        {"", {""}},
-        {"\n", {""}},
-        {"20,1", {"20,1"}},
-        {"20,1\n", {"20,1"}},
-        {"20,1\r\n", {"20,1"}},
-        {"20,1\r", {"20,1"}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\rb\nc", {"a", "b", "c"}},
-        {"a\n\n", {"a", ""}},
-        {"\na", {"", "a"}},
-        {"a\tb\nc", {"a\tb", "c"}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PastedLines(c.Text), c.Lines) << c.Text;
-    EXPECT_FALSE(HasLineBreak("20,1\t20,2"));
-    EXPECT_TRUE(HasLineBreak("20,1\r"));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include "GuiFixture.h"
-#include "app/SuggestedFileName.h"
 
 namespace brv::gui {
 namespace {
@@ -261,29 +260,6 @@ TEST_F(WindowExportTest, SaveReportWritesTheBatchOnScreenAsAOnePagePdf) {
     ASSERT_NO_FATAL_FAILURE(Shortcut(Qt::Key_P));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].contains("missing/report.pdf")) << messages[0].toStdString();
-}
-
-TEST(SuggestedFileName, KeepsLettersAndMakesTheRestSafe) {
-    const QDate date(2025, 3, 14);
-    const struct {
-        const char* Identification;
-        const char* Name;
-    } cases[] = {
-        {"Петренко", "Петренко_2025-03-14.png"},
-        {"  група 3,  варіант 2 ", "група_3,_варіант_2_2025-03-14.png"},
-        {"ТОВ \"Деталь\": 7/2", "ТОВ_Деталь_7_2_2025-03-14.png"},
-        {"a/b\\c:d*e?f\"g<h>i|j;k&l$m`n#o", "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_2025-03-14.png"},
-        {"Прокоп'юк", "Прокоп'юк_2025-03-14.png"},
-        {"../../etc/passwd", "etc_passwd_2025-03-14.png"},
-        {"-rf", "rf_2025-03-14.png"},
-        {"\t\n", "BRV_2025-03-14.png"},
-        {"...", "BRV_2025-03-14.png"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SuggestedFileName(QString::fromUtf8(c.Identification), date, "png"), QString::fromUtf8(c.Name)) << c.Identification;
-    // Cut to 80 characters, never inside a character of two UTF-16 units.
-    const QString longName = SuggestedFileName(QString("x") + QString::fromUtf8("😀").repeated(60), date, "csv");
-    EXPECT_EQ(longName, QString("x") + QString::fromUtf8("😀").repeated(39) + "_2025-03-14.csv");
 }
 
 TEST_F(WindowExportTest, RightClickOnTheChartOpensTheChartMenuElsewhereTheMeasurementsMenu) {

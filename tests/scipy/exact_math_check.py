@@ -13,11 +13,12 @@ goes past its bound, and prints the largest error of each.
 import math
 import os
 import random
-import subprocess
 import sys
 from fractions import Fraction
 
+sys.dont_write_bytecode = True  # the checkout may be read-only
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
 import exact_reference as ref  # noqa: E402
 
 SEED = 20261217
@@ -114,10 +115,7 @@ def main():
     # Every argument as the extended value the tool reads.
     calls = [(call[0],) + tuple(ref.to_fraction(bits(a)) for a in call[1:]) for call in arguments(rng)]
     text = "".join(call[0] + " " + " ".join(bits(a) for a in call[1:]) + "\n" for call in calls)
-    run = subprocess.run([tool], input=text, capture_output=True, text=True, check=True)
-    results = run.stdout.splitlines()
-    if len(results) != len(calls):
-        sys.exit(f"expected {len(calls)} results, got {len(results)}")
+    results = checks.tool_lines([tool], text, len(calls))
     worst, failures = {}, []
     for call, ours in zip(calls, results):
         name = call[0]
@@ -128,12 +126,9 @@ def main():
         if off > BOUNDS[name]:
             failures.append(f"{name}({', '.join(bits(a) for a in call[1:])}) = {ours}, exact {bits(exact)}: {off:.2f} ulp")
     counts = {name: sum(1 for c in calls if c[0] == name) for name in BOUNDS}
-    print("largest error in ulp: " + ", ".join(f"{name} {worst[name][0]:.2f} ({counts[name]} arguments)" for name in BOUNDS))
-    if failures:
-        print(f"{len(failures)} results beyond their bound:")
-        print("\n".join(failures[:20]))
-        sys.exit(1)
+    summary = "largest error in ulp: " + ", ".join(f"{name} {worst[name][0]:.2f} ({counts[name]} arguments)" for name in BOUNDS)
+    return checks.finish(failures, summary, most=20)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -18,12 +18,15 @@ import json
 import math
 import os
 import random
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from scipy import special, stats
+
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
 
 SEED = 20250301
 RELATIVE = 1e-11  # the program computes in 80-bit extended, we in doubles
@@ -112,7 +115,7 @@ def rules_at(z, means, i):
 
 class Checker:
     def __init__(self):
-        self.failures = 0
+        self.problems = []
         self.checked = 0
 
     def close(self, what, actual, expected, tolerance=RELATIVE):
@@ -130,9 +133,7 @@ class Checker:
             self.fail(f"{what}: {actual!r} vs {expected!r}")
 
     def fail(self, message):
-        self.failures += 1
-        if self.failures <= 30:
-            print("MISMATCH", message)
+        self.problems.append(message)
 
 
 def check_stage(check, name, low, high, members, stage_json, points_json):
@@ -201,11 +202,9 @@ def main():
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "shifts.csv")
         taken = make_file(rng, path)
-        run = subprocess.run([program, "-q", "--control-charts", "--format", "json", path], capture_output=True, text=True,
-                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    if run.returncode != 1 or "14 sizes; a batch needs 15 to 25" not in run.stderr:
-        print("expected exit status 1 and the refused row named, got", run.returncode, run.stderr)
-        return 1
+        run = checks.run([program, "-q", "--control-charts", "--format", "json", path], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    if run.returncode != 1 or "14 sizes; a batch needs 15 to 25" not in run.stderr.decode():
+        return checks.finish([f"expected exit status 1 and the refused row named, got {run.returncode}: {run.stderr.decode()}"], "no series read")
     result = json.loads(run.stdout)
     # Series in the order of their first batch, points in file order, stages where the label changes.
     expected = {}
@@ -231,11 +230,10 @@ def main():
             flagged += sum(1 for p in points if p["rules"])
         for key in ("grandMean", "sigmaWithin", "Cp", "Ppk"):
             check.equal(f"{name} {key} is the last stage's", series[key], series["stages"][-1][key])
-    print(f"{len(result)} series, {len(taken)} batches, {flagged} flagged, {check.checked} figures checked, {check.failures} mismatches")
     if flagged < 5:
-        print("too few points flagged for the rules to be checked")
-        return 1
-    return 1 if check.failures else 0
+        check.fail("too few points flagged for the rules to be checked")
+    return checks.finish(check.problems, f"{len(result)} series, {len(taken)} batches, {flagged} flagged, {check.checked} figures checked",
+                         most=30)
 
 
 if __name__ == "__main__":

@@ -10,11 +10,15 @@ with SciPy to 1e-4 relative. SciPy's routine works in single precision, so
 the tolerance covers its rounding, not ours.
 """
 import math
+import os
 import random
-import subprocess
 import sys
 
 from scipy import stats
+
+sys.dont_write_bytecode = True  # the checkout may be read-only
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import checks  # noqa: E402
 
 SEED = 20240615
 BATCHES = 1200
@@ -97,10 +101,7 @@ def main():
     data = batches(rng, BATCHES, lambda: rng.randint(15, 25))
     data += batches(rng, OTHER_BATCHES, lambda: rng.choice(OTHER_SIZES))
     text = "".join(" ".join(repr(v) for v in sizes) + "\n" for sizes in data)
-    run = subprocess.run([tool], input=text, capture_output=True, text=True, check=True)
-    lines = run.stdout.splitlines()
-    if len(lines) != len(data):
-        sys.exit(f"expected {len(data)} result lines, got {len(lines)}")
+    lines = checks.tool_lines([tool], text, len(data))
     failures, worst_w, worst_p, smallest_p = [], 0.0, 0.0, 1.0
     for sizes, line in zip(data, lines):
         w, p = (float(t) for t in line.split())
@@ -109,12 +110,10 @@ def main():
         worst_w, worst_p, smallest_p = max(worst_w, rw), max(worst_p, rp), min(smallest_p, ref.pvalue)
         if not (math.isfinite(w) and math.isfinite(p)) or rw > TOLERANCE or rp > TOLERANCE:
             failures.append(f"n={len(sizes)} ours W={w!r} p={p!r} scipy W={ref.statistic!r} p={ref.pvalue!r}\n  {sizes}")
-    print(f"{len(data)} batches ({BATCHES} of 15..25 sizes); largest relative difference W {worst_w:.2e}, p {worst_p:.2e}; smallest p {smallest_p:.2e}")
-    if failures:
-        print(f"{len(failures)} batches differ by more than {TOLERANCE}:")
-        print("\n".join(failures[:10]))
-        sys.exit(1)
+    summary = (f"{len(data)} batches ({BATCHES} of 15..25 sizes); largest relative difference W {worst_w:.2e}, p {worst_p:.2e}; "
+               f"smallest p {smallest_p:.2e}; a problem is a difference beyond {TOLERANCE}")
+    return checks.finish(failures, summary, most=10)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -10,6 +10,7 @@ A script finds this module beside its own folder:
 """
 import os
 import subprocess
+import sys
 
 # A guard against a hang, never a measure of speed: a run takes seconds, but
 # under the sanitizers on a loaded two-core machine it may take minutes.
@@ -58,9 +59,22 @@ def named(name, problems):
     return [f"{name}: {p}" for p in problems]
 
 
-def finish(problems, summary):
-    """Prints every problem and a summary line; the exit status of the script."""
-    for problem in problems:
+def tool_lines(argv, text, count):
+    """Runs a checking tool once on `text`, one case a line, and returns its
+    output lines, one a case; ends the script when it gives another number."""
+    run = subprocess.run(argv, input=text, capture_output=True, text=True, check=True, timeout=RUN_TIMEOUT)
+    lines = run.stdout.splitlines()
+    if len(lines) != count:
+        sys.exit(f"{argv[0]}: expected {count} result lines, got {len(lines)}")
+    return lines
+
+
+def finish(problems, summary, most=None):
+    """Prints the problems (the first `most` of them when given) and a summary
+    line; the exit status of the script."""
+    for problem in problems[:most]:
         print("FAIL " + problem)
+    if most is not None and len(problems) > most:
+        print(f"... and {len(problems) - most} more")
     print(f"{summary}; {len(problems)} problems")
     return 1 if problems else 0

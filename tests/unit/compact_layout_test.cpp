@@ -116,7 +116,7 @@ TEST_P(CompactLayoutTest, SizesAreAGridInTheirOrder) {
 
 TEST_P(CompactLayoutTest, TheChartFillsItsBoxWithItsAspectKept) {
     const CompactArrangement a = ArrangeCompact(GetParam());
-    const Placement& box = Placed(a).at("GroupBox3");
+    const Placement box = Placed(a).at("GroupBox3");
     const double scale = a.ChartScale();
     EXPECT_DOUBLE_EQ(scale * ChartImageWidth, a.ChartWidth);
     const double left = a.ChartLeft, right = left + ChartImageWidth * scale;

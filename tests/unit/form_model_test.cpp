@@ -3,6 +3,7 @@
 // change, the Enter rule, column paste with its refusals, and undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "FakeForm.h"
 #include "chart/Canvas.h"
 #include "common/FloatError.h"
+#include "common/Numerals.h"
 #include "form/Messages.h"
 #include "form/PastedLines.h"
 
@@ -155,9 +157,15 @@ const EnterCase kEnterCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FormModel, Enter, ::testing::ValuesIn(kEnterCases), CaseName());
 
+// The lines of the columns pasted below, as a spreadsheet copies them.
+const std::u32string kColumnLines[] = {U"19,11", U"19,12", U"19,13", U"19,14", U"19,15", U"19,16", U"19,17", U"19,18", U"19,19",
+                                       U"19,20", U"19,21", U"19,22", U"19,23", U"19,24", U"19,25", U"19,26", U"19,27", U"19,28",
+                                       U"19,29", U"19,30", U"19,31", U"19,32", U"19,33", U"19,34", U"19,35", U"19,36"};
+
+// The first `lines` of them, each ended by CR LF.
 std::u32string Column(int lines) {
     std::u32string text;
-    for (int i = 1; i <= lines; ++i) text += U32("19," + form::Decimal(10 + i)) + U"\r\n";
+    for (int i = 0; i < lines; ++i) text += kColumnLines[i] + U"\r\n";
     return text;
 }
 
@@ -190,11 +198,12 @@ TEST_P(Paste, FillsRefusesOrLeavesItToTheField) {
         }
         return;
     }
-    const auto lines = form::PastedLines(c.Text);
+    // Every filled paste is Column(n): its line i lands in field c.Field + i.
+    const auto n = static_cast<int>(std::count(c.Text.begin(), c.Text.end(), U'\n'));
     for (int k = 1; k <= 25; ++k) {
         const int line = k - c.Field;
-        if (line >= 0 && line < static_cast<int>(lines.size())) {
-            EXPECT_EQ(form.texts[form.At(k)], lines[form.At(line)]) << k;
+        if (line >= 0 && line < n) {
+            EXPECT_EQ(form.texts[form.At(k)], kColumnLines[line]) << k;
         } else if (k <= c.RowsOnAfter) {
             EXPECT_EQ(form.texts[form.At(k)], before[form.At(k)]) << k;
         }
@@ -245,9 +254,60 @@ TEST(FormModel, UndoPutsBackTextsColoursTipsAndRowsOneStepAtATime) {
     EXPECT_FALSE(form.model.Undo());
 }
 
+TEST(PastedLines, SplitsAtEveryLineBreakButAddsNoLineForTheLastOne) {
+    const struct {
+        std::u32string Text;
+        std::vector<std::u32string> Lines;
+        bool HasLineBreak;
+    } cases[] = {
+        {U"", {U""}, false},
+        {U"\n", {U""}, true},
+        {U"20,1", {U"20,1"}, false},
+        {U"20,1\n", {U"20,1"}, true},
+        {U"20,1\r\n", {U"20,1"}, true},
+        {U"20,1\r", {U"20,1"}, true},
+        {U"a\nb", {U"a", U"b"}, true},
+        {U"a\r\nb\r\n", {U"a", U"b"}, true},
+        {U"a\rb\nc", {U"a", U"b", U"c"}, true},
+        {U"a\n\n", {U"a", U""}, true},
+        {U"\na", {U"", U"a"}, true},
+        {U"a\tb\nc", {U"a\tb", U"c"}, true},
+        {U"20,1\t20,2", {U"20,1\t20,2"}, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(form::PastedLines(cases[i].Text), cases[i].Lines) << "case " << i;
+        EXPECT_EQ(form::HasLineBreak(cases[i].Text), cases[i].HasLineBreak) << "case " << i;
+    }
+}
+
+TEST(FormModel, OpenRefusesABatchTheFieldsCannotHold) {
+    // 15 to 25 sizes fit the window; any other count changes nothing and leaves nothing to undo.
+    const struct {
+        std::size_t Sizes;
+        bool Opened;
+        int RowsOn;
+    } cases[] = {{0, false, 25}, {14, false, 25}, {15, true, 15}, {20, true, 20}, {25, true, 25}, {26, false, 25}, {40, false, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sizes);
+        FakeForm form;
+        const auto before = form.texts;
+        EXPECT_EQ(form.model.Open({std::vector<std::u32string>(c.Sizes, U"20,5"), U"Вал", U"19,9", U"21,1"}), c.Opened);
+        EXPECT_EQ(form.RowsOn(), c.RowsOn);
+        EXPECT_EQ(form.model.CanUndo(), c.Opened);
+        if (!c.Opened) {
+            EXPECT_EQ(form.texts, before);
+            continue;
+        }
+        for (int k = 1; k <= c.RowsOn; ++k) EXPECT_EQ(form.texts[form.At(k)], U"20,5") << k;
+        EXPECT_EQ(form.texts[form.At(26)], U"Вал");
+        EXPECT_EQ(form.texts[form.At(27)], U"19,9");
+        EXPECT_EQ(form.texts[form.At(28)], U"21,1");
+    }
+}
+
 TEST(FormModel, UndoKeepsTheLastTwentySteps) {
     FakeForm form;
-    for (int i = 0; i < 25; ++i) form.model.Paste(24, U32("1" + form::Decimal(i)) + U"\n2\n");
+    for (int i = 0; i < 25; ++i) form.model.Paste(24, U32("1" + DecimalText(i)) + U"\n2\n");
     int steps = 0;
     while (form.model.Undo()) ++steps;
     EXPECT_EQ(steps, 20);
@@ -287,6 +347,26 @@ const CountedCase kCountedCases[] = {
     {"OneHundredEleven", 111, "111 рядків"},
 };
 INSTANTIATE_TEST_SUITE_P(FormModel, Counted, ::testing::ValuesIn(kCountedCases), CaseName());
+
+TEST(FormModel, TheSystemsRefusalIsWordedForReadingOrWriting) {
+    using form::Access;
+    const struct {
+        int Error;
+        Access Doing;
+        const char* Reason;
+    } cases[] = {
+        {EACCES, Access::Read, "немає дозволу на читання"},
+        {EPERM, Access::Write, "немає дозволу на запис"},
+        {ENOENT, Access::Read, "такого файлу немає"},
+        {ENOENT, Access::Write, "немає такої теки або файлу"},
+        {EISDIR, Access::Read, "це тека, а не файл"},
+        {EIO, Access::Write, "помилка введення-виведення"},
+        {ENOSPC, Access::Write, "на диску не лишилося місця"},
+        {4095, Access::Read, "системна помилка 4095"},
+        {0, Access::Read, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(form::SystemReason(c.Error, c.Doing), c.Reason) << c.Error;
+}
 
 TEST(FormModel, AFailedSaveSaysWhyOrWhatWasNotDone) {
     using form::Saved;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -28,6 +29,7 @@ TEST(SuggestedFileName, KeepsLettersAndMakesTheRestSafe) {
     } cases[] = {
         {"Петренко", "Петренко_2025-03-14.png"},
         {"  група 3,  варіант 2 ", "група_3,_варіант_2_2025-03-14.png"},
+        {"ТОВ \"Деталь\": 7/2", "ТОВ_Деталь_7_2_2025-03-14.png"},
         {"a/b\\c:d*e?f\"g<h>i|j;k&l$m`n#o", "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_2025-03-14.png"},
         {"Прокоп'юк", "Прокоп'юк_2025-03-14.png"},
         {"../../etc/passwd", "etc_passwd_2025-03-14.png"},
@@ -122,9 +124,14 @@ TEST(MeasurementsFile, WhyNotSavableNamesTheFirstFieldThatWouldNotOpenAgain) {
 
 class MeasurementsFileRead : public ::testing::Test {
 protected:
+    // A directory of its own: tests run side by side under ctest -j.
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brv-measurements-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Write(std::string_view bytes) {
-        std::filesystem::create_directories(dir);
         const std::string path = (dir / "bad.csv").string();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
@@ -133,8 +140,7 @@ protected:
         std::fclose(file);
         return path;
     }
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brv-measurements-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path dir;
 };
 
 std::string Row(const Measurements& texts) {

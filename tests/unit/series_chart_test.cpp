@@ -188,6 +188,53 @@ TEST(SeriesChart, HistogramShowsBarsLimitsAndBothCurves) {
     EXPECT_EQ(chart.Points, static_cast<std::size_t>(s.LastStageSizes.Count()));
 }
 
+// The histogram's legend stands at the right of its title: with its words
+// where they fit beside the title, with the sigmas' symbols alone on a chart
+// too narrow for them, in the plot's corner on the narrowest; never over the
+// title, always inside the plot's columns; a limit's name it would cover
+// moves clear of it.
+TEST(SeriesChart, HistogramLegendKeepsClearOfTheTitle) {
+    SeriesSet set;
+    for (int b = 0; b < 3; ++b) {
+        std::vector<double> sizes;
+        for (int k = 0; k < 20; ++k) sizes.push_back(20.0 + 0.001 * ((k * 7 + b) % 11));
+        double mean = 0, squares = 0;
+        for (const double x : sizes) mean += x / 20;
+        for (const double x : sizes) squares += (x - mean) * (x - mean);
+        set.Add(19.97, 20.03, "", Batch(20, mean, std::sqrt(squares / 19)), static_cast<std::uint64_t>(b), sizes);
+    }
+    set.Finish();
+    struct Case {
+        int Width;
+        bool Words;  // the legend in words ("нормальний закон, …")
+    };
+    for (const Case& c : {Case{SmallestChartWidth, false}, Case{400, false}, Case{900, true}, Case{SeriesChartWidth, true}}) {
+        const SeriesChart chart = DrawHistogram(set[0], c.Width, HistogramHeight, ",");
+        const ChartText* title = nullptr;
+        std::vector<const ChartText*> legend, limits;
+        for (const ChartText& t : chart.Texts) {
+            if (t.Text.rfind("Гістограма", 0) == 0) title = &t;
+            if (t.Text.find(" = ") != std::string::npos) legend.push_back(&t);
+            if (t.Text.rfind("Dmin ", 0) == 0 || t.Text.rfind("Dmax ", 0) == 0) limits.push_back(&t);
+        }
+        ASSERT_EQ(limits.size(), 2u) << c.Width;
+        ASSERT_NE(title, nullptr) << c.Width;
+        ASSERT_EQ(legend.size(), 2u) << c.Width;
+        for (const ChartText* t : legend) {
+            const bool clear = t->Left >= title->Left + title->Width || t->Top >= title->Top + title->Height;
+            EXPECT_TRUE(clear) << c.Width << ": " << t->Text;
+            EXPECT_EQ(t->Text.rfind("нормальний закон, ", 0) == 0, c.Words) << c.Width << ": " << t->Text;
+            EXPECT_LE(t->Left + t->Width, chart.PlotRight) << c.Width;
+            // Dmax lies at the right end of the sizes' range, under the legend: its name moves clear of it.
+            for (const ChartText* limit : limits) {
+                const bool apart = limit->Left >= t->Left + t->Width || t->Left >= limit->Left + limit->Width ||
+                                   limit->Top >= t->Top + t->Height || t->Top >= limit->Top + limit->Height;
+                EXPECT_TRUE(apart) << c.Width << ": " << limit->Text << " and " << t->Text;
+            }
+        }
+    }
+}
+
 // Values at the ends of the double range, equal batches, a single batch: the
 // charts are drawn all the same, without a floating-point fault.
 TEST(SeriesChart, ExtremeAndDegenerateSeriesStillDraw) {

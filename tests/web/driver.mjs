@@ -13,12 +13,17 @@
 // A page's methods: evaluate(fn | source, ...args), click(selector),
 // focus(selector), press(chord) (keys joined by "+", as puppeteer names them;
 // sent to the focused element as trusted input), type(text) (likewise),
-// upload(selector, path), screenshot(selector) (PNG), named(selector, role,
+// upload(selector, path), screenshot(selector) (PNG; null: the screen), named(selector, role,
 // name) ("" when the engine's accessibility tree gives the element that role
 // and name, else what it gives), pdf() (the printed page as PDF, or null
-// where the engine's driver cannot print), errors (the script errors seen), close(). A browser's:
-// name, downloads (the folder its downloads land in), open(file, requests),
-// close().
+// where the engine's driver cannot print), tap(selector) (a finger's tap, on
+// a page opened with a touch screen), errors (the script errors seen), close().
+// A browser's: name, downloads (the folder its downloads land in),
+// open(file, requests, screen), close(), and screens: whether open() can
+// give the page a screen of its own, { width, height, scale, touch } (CSS
+// pixels, device pixels a CSS pixel, a touch screen), as Chromium's device
+// emulation does: { touch, scaled } (whether it can be a touch screen, and
+// one of more than one device pixel a CSS pixel), or null where it cannot.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -93,6 +98,7 @@ class PuppeteerPage extends Page {
     await (await this.page.$(selector)).uploadFile(path);
   }
   async screenshot(selector) {
+    if (selector === null) return Buffer.from(await this.page.screenshot());  // the screen as it shows
     await this.page.mouse.move(0, 0);
     return Buffer.from(await (await this.page.$(selector)).screenshot());
   }
@@ -105,6 +111,9 @@ class PuppeteerPage extends Page {
   }
   async pdf() {
     return Buffer.from(await this.page.pdf({ preferCSSPageSize: true, printBackground: true }));
+  }
+  async tap(selector) {
+    await this.page.tap(selector);
   }
   async close() {
     await this.collect();
@@ -155,9 +164,13 @@ async function launchPuppeteer(name) {
     name,
     downloads,
     errors: [],
-    async open(file, requests = []) {
+    // Firefox's driver sizes the page and its device pixels, but has no touch screen to give it.
+    screens: { touch: chromium, scaled: true },
+    async open(file, requests = [], screen = null) {
       const page = new PuppeteerPage(this, await browser.newPage());
-      await page.page.setViewport({ width: 1400, height: 760 });
+      await page.page.setViewport(screen
+        ? { width: screen.width, height: screen.height, deviceScaleFactor: screen.scale, isMobile: screen.touch, hasTouch: screen.touch }
+        : { width: 1400, height: 760 });
       await page.page.setRequestInterception(true);
       // Inlined data (data:) and the page's own downloads (blob:) are not requests to anywhere.
       page.page.on("request", (r) => {

@@ -10,14 +10,16 @@
 // The same table of cases runs in every engine named (all three by default).
 //   node page_test.mjs BRV_HTML DESKTOP_WINDOW_TOOL [chromium] [firefox] [webkit]
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { engines, launch } from "./driver.mjs";
 
 const [html, desktopTool] = process.argv.slice(2, 4).map((p) => resolve(p));
 const chosen = process.argv.length > 4 ? process.argv.slice(4) : engines;
+// brv-report, built beside the desktop window's tool: the series' figures and charts the page must show.
+const reportTool = resolve(dirname(desktopTool), "../brv-report");
 const work = mkdtempSync(join(tmpdir(), "brv-page-test-"));
 
 const type = (field, text) => ({ type: [field, text] });
@@ -302,13 +304,13 @@ async function suite(browser) {
     await page.close();
   });
 
-  // Each file opened after a first good one: a refused file changes nothing and says why, as the window says it.
+  // Each file of one batch opened after a first good one: a refused file changes nothing and says why, as the
+  // window says it. A file of several batches opens the series below the form (the series' tests).
   const sizes = ["20,1", "20,2", "20,2", "20,3", "20,3", "20,3", "20,35", "20,35", "20,35", "20,35", "20,4", "20,4", "20,4", "20,45", "20,45", "20,5"];
   const header = `Ідентифікація;Dmin;Dmax;${sizes.map((_, i) => `D${i + 1}`).join(";")}\n`;
   const files = [
     { name: "a batch with a header, 16 sizes", text: `${header}Партія 7;20,00;20,70;${sizes.join(";")}\n` },
     { name: "a letter in a size", text: `Партія 8;20,00;20,70;20,1a;${sizes.slice(1).join(";")}\n` },
-    { name: "two batches", text: `П 1;20,00;20,70;${sizes.join(";")}\nП 2;20,00;20,70;${sizes.join(";")}\n` },
     { name: "26 sizes", text: `П 1;20,00;20,70;${[...sizes, ...sizes.slice(0, 10)].join(";")}\n` },
     { name: "a column of sizes", text: sizes.join("\n") + "\n" },
     { name: "a byte that is not UTF-8", bytes: Buffer.concat([Buffer.from("Партія \xff;20,00;20,70;", "latin1"), Buffer.from(sizes.join(";") + "\n")]) },
@@ -328,6 +330,384 @@ async function suite(browser) {
       assert.deepEqual(messages, window.messages, "messages");
       assert.deepEqual(state.fields, window.fields, "fields");
       assert.deepEqual(state.checks, window.checks, "check boxes");
+      await page.close();
+    });
+  }
+
+  // ---- A file of several batches: the series below the form ----
+  // Two series (their limits differ), a stage line, a refused row and a batch far off its series' mean;
+  // the figures and charts expected are brv-report's for the same file.
+  const seriesFile = join(work, "зміни.csv");
+  const shifted = (delta) => sizes.map((v) => (Number(v.replace(",", ".")) + delta).toFixed(3).replace(".", ","));
+  const seriesLines = [header.trimEnd()];
+  const deltas = [0, 0.01, -0.01, 0.02, 0, 0.15, -0.02, 0.01, 0, -0.01, 0.02, 0];
+  deltas.forEach((delta, i) => {
+    if (i === 7) seriesLines.push("#stage: після заміни різця");
+    seriesLines.push(`Вал ${i + 1};20,00;20,70;${shifted(delta).join(";")}`);
+    if (i === 3) seriesLines.push(`Вал зіпсований;20,00;20,70;20,1a;${sizes.slice(1).join(";")}`);
+  });
+  for (let i = 0; i < 3; ++i) seriesLines.push(`Втулка ${i + 1};19,90;20,80;${shifted(0.03 * i).join(";")}`);
+  const seriesText = seriesLines.join("\n") + "\n";
+  let reportAnswer = null;  // brv-report's JSON and PNG files for the file, asked once
+  function report() {
+    if (reportAnswer) return reportAnswer;
+    writeFileSync(seriesFile, seriesText);
+    const pngs = join(work, "series-png");
+    const run = spawnSync(reportTool, ["--control-charts", "--format", "json", "--png", pngs, seriesFile],
+                          { env: { ...process.env, LC_ALL: "uk_UA.UTF-8" }, maxBuffer: 64 << 20 });
+    assert.ok(run.status === 0 || run.status === 1, `brv-report: ${run.status} ${run.stderr}`);
+    const png = (k, kind) => readFileSync(join(pngs, `series-${k + 1}-${kind}.png`)).toString("base64");
+    const json = JSON.parse(run.stdout.toString());
+    reportAnswer = { json, png: json.map((_, k) => ["xbar", "s", "histogram"].map((kind) => png(k, kind))) };
+    return reportAnswer;
+  }
+  // A double's bits in hexadecimal, as the page gives its figures beside their texts.
+  const bits = (value) => { const b = Buffer.alloc(8); b.writeDoubleBE(value); return b.toString("hex"); };
+  const fixed = (value, decimals) => value.toFixed(decimals).replace(".", ",");
+  async function openSeries(page) {
+    const first = join(work, "first.brv.csv");
+    writeFileSync(first, files[0].text);
+    writeFileSync(seriesFile, seriesText);
+    const messages = [];
+    await run(page, [{ open: first }, { open: seriesFile }], messages);
+    return messages;
+  }
+  // The pixels of an image given as PNG, decoded by the browser; and of a canvas on the page.
+  const decodePng = async (page, base64) => Buffer.from(await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + data;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext("2d");
+    g.drawImage(image, 0, 0);
+    const bytes = g.getImageData(0, 0, c.width, c.height).data;
+    let s = `${c.width}x${c.height}:`;
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, base64), "base64").toString("latin1");
+  const canvasPixels = async (page, selector) => Buffer.from(await page.$eval(selector, (c) => {
+    const bytes = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = `${c.width}x${c.height}:`;
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }), "base64").toString("latin1");
+  // Two images ("WxH:" then RGBA) compared outside the chart's text boxes (each grown by a pixel: the
+  // browser's glyphs are smoothed, the report's are not); the boxes as the core places them.
+  async function chartDifferences(page, series, kind, a, b) {
+    const [sizeA, pixelsA] = [a.slice(0, a.indexOf(":")), a.slice(a.indexOf(":") + 1)];
+    const [sizeB, pixelsB] = [b.slice(0, b.indexOf(":")), b.slice(b.indexOf(":") + 1)];
+    assert.equal(sizeA, sizeB, "chart size");
+    const [width, height] = sizeA.split("x").map(Number);
+    const drawn = JSON.parse(await page.evaluate((k, t, w, h) => window.brvCore.ccall("brv_series_chart", "string",
+      ["number", "number", "number", "number"], [k, t, w, h]), series, kind, width, height));
+    const boxes = drawn.texts.map((t) => [t.left - 1, t.top - 1, t.left + t.width + 1, t.top + t.height + 1]);
+    const list = [];
+    let compared = 0, inked = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        if (boxes.some(([l, t, r, bt]) => x >= l && x < r && y >= t && y < bt)) continue;
+        const i = 4 * (y * width + x);
+        ++compared;
+        const same = [0, 1, 2].every((c) => pixelsA.charCodeAt(i + c) === pixelsB.charCodeAt(i + c));
+        if (!same) list.push(`${x},${y}`);
+        else if (pixelsA.charCodeAt(i) !== 255 || pixelsA.charCodeAt(i + 1) !== 255 || pixelsA.charCodeAt(i + 2) !== 255) ++inked;
+      }
+    }
+    assert.ok(compared > width * height / 2 && inked > 1000, `compared ${compared} pixels, ${inked} of them drawn`);
+    return list;
+  }
+
+  await test("series: a file of several batches shows its series below the form, with brv-report's figures", async () => {
+    const page = await browser.open(html, requests);
+    assert.equal(await page.$eval("#Series", (e) => e.hidden), true, "no series before a file of several batches");
+    const messages = await openSeries(page);
+    assert.deepEqual(messages, [], "no message");
+    // The form keeps the batch it held.
+    assert.deepEqual((await pageState(page)).fields, desktop([{ open: join(work, "first.brv.csv") }]).fields, "the form's fields");
+    const { json } = report();
+    assert.equal(json.length, 2);
+    const shown = await page.evaluate(() => {
+      const section = document.getElementById("Series");
+      return {
+        hidden: section.hidden,
+        note: document.getElementById("SeriesNote").textContent,
+        series: [...section.querySelectorAll("section.series")].map((s) => ({
+          title: s.querySelector("h3").textContent,
+          rows: [...s.querySelectorAll("table.batches tbody tr")].map((r) => ({
+            line: r.dataset.line, mean: r.dataset.meanBits, s: r.dataset.sBits, cells: [...r.cells].map((c) => c.textContent) })),
+          stages: [...s.querySelectorAll("table.figures")].map((t) => Object.fromEntries(
+            [...t.querySelectorAll("td[data-figure]")].map((c) => [c.dataset.figure, { bits: c.dataset.bits, text: c.textContent }]))),
+        })),
+      };
+    });
+    assert.equal(shown.hidden, false);
+    assert.match(shown.note, /«зміни\.csv».*рядки 6\b/, "the refused row named by its line");
+    assert.equal(shown.series.length, json.length);
+    json.forEach((expected, k) => {
+      const got = shown.series[k];
+      assert.equal(got.title, `Серія ${k + 1}: Dmin = ${fixed(expected.dmin, 3)} мм, Dmax = ${fixed(expected.dmax, 3)} мм, партій: ${expected.batches}`);
+      assert.equal(got.rows.length, expected.points.length, `series ${k + 1}: one row a batch`);
+      expected.points.forEach((p, i) => {
+        const row = got.rows[i];
+        assert.equal(Number(row.line), p.line, `series ${k + 1}, batch ${i + 1}: data-line`);
+        assert.equal(row.mean, bits(p.mean), "mean");
+        assert.equal(row.s, bits(p.S), "S");
+        assert.deepEqual(row.cells.slice(0, 6), [String(i + 1), String(p.line), p.identification, String(p.n), fixed(p.mean, 4), fixed(p.S, 4)]);
+        const rules = [...(p.rules || []).map((r) => `${r} — `), ...((p.sRules || []).length ? ["S — "] : [])];
+        if (rules.length === 0) assert.equal(row.cells[6], "—", "no rule met");
+        else assert.deepEqual(row.cells[6].split("; ").map((w) => w.slice(0, w.indexOf(" — ") + 3)), rules, "the rules met, in words");
+      });
+      assert.equal(got.stages.length, expected.stages.length, "a table of figures a stage");
+      expected.stages.forEach((stage, g) => {
+        for (const name of ["grandMean", "sigmaWithin", "sigmaOverall", "Cp", "Cpk", "Pp", "Ppk"]) {
+          const cell = got.stages[g][name];
+          assert.equal(cell.bits, stage[name] === null ? "null" : bits(stage[name]), `series ${k + 1}, stage ${g + 1}: ${name}`);
+          const decimals = { grandMean: 4, sigmaWithin: 5, sigmaOverall: 5 }[name] ?? 2;
+          if (stage[name] === null) assert.match(cell.text, /^не визначено/, name);
+          else assert.equal(cell.text.replace(" мм", ""), fixed(stage[name], decimals), name);
+        }
+      });
+    });
+    // The series' flagged batch and its stages, as the file was made.
+    assert.ok(json[0].points[5].rules.includes(1), "the batch far off is flagged by rule 1");
+    assert.equal(json[0].stages.length, 2);
+    await page.close();
+  });
+
+  await test("series: Enter or a double click on a row loads its batch into the form, Ctrl+Z takes it back", async () => {
+    const page = await browser.open(html, requests);
+    await openSeries(page);
+    // The batch of the third row as a file of its own, opened in the window: what the form must hold.
+    const third = join(work, "third.csv");
+    writeFileSync(third, `${seriesLines[0]}\n${seriesLines[3]}\n`);
+    const expected = desktop([{ open: join(work, "first.brv.csv") }, { open: third }]);
+    const before = await pageState(page);
+    await page.focus("#Series table.batches tbody tr");
+    await page.press("ArrowDown");
+    await page.press("ArrowDown");
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.line), "4", "the arrows move to the third row");
+    await page.press("Enter");
+    let state = await pageState(page);
+    assert.deepEqual(state.fields, expected.fields, "the batch in the fields");
+    assert.deepEqual(state.checks, expected.checks, "its sample size in the check boxes");
+    await page.press("Control+KeyZ");
+    state = await pageState(page);
+    assert.deepEqual(state.fields, before.fields, "Ctrl+Z: the fields as before");
+    assert.deepEqual(state.checks, before.checks, "Ctrl+Z: the check boxes as before");
+    // A double click on the second series' last row, then a calculation of it.
+    await page.evaluate(() => {
+      const rows = document.querySelectorAll("#Series section.series:nth-of-type(2) table.batches tbody tr");
+      rows[rows.length - 1].dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));
+    });
+    assert.equal(await page.$eval("#Edit26", (e) => e.value), "Втулка 3");
+    assert.equal(await page.$eval("#Edit27", (e) => e.value), "19,90");
+    await page.close();
+  });
+
+  await test("series: the charts are brv-report's PNG files, pixel for pixel outside their texts", async () => {
+    const page = await browser.open(html, requests);
+    await openSeries(page);
+    const { json, png } = report();
+    const wrong = [];
+    for (let k = 0; k < json.length; ++k) {
+      for (let kind = 0; kind < 3; ++kind) {
+        const selector = `#Series canvas[data-series="${k}"][data-kind="${kind}"]`;
+        const diff = await chartDifferences(page, k, kind, await canvasPixels(page, selector), await decodePng(page, png[k][kind]));
+        if (diff.length) wrong.push(`series ${k + 1} chart ${kind}: ${diff.length} pixels differ, at ${diff.slice(0, 6).join(" ")}`);
+      }
+    }
+    assert.deepEqual(wrong, []);
+    await page.close();
+  });
+
+  await test("series: a chart saved and copied from the keyboard", async () => {
+    const page = await browser.open(html, requests);
+    await openSeries(page);
+    emptyDownloads(browser);
+    await page.focus(`#Series canvas[data-series="0"][data-kind="1"]`);
+    await page.press("Control+Shift+KeyS");
+    const files = await downloaded(browser, (names) => names.some((n) => n.endsWith(".png")));
+    const today = await page.evaluate(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`; });
+    assert.deepEqual(files, [`зміни_серія_1_s_${today}.png`]);
+    const saved = await decodePng(page, readFileSync(join(browser.downloads, files[0])).toString("base64"));
+    const diff = await chartDifferences(page, 0, 1, saved, await decodePng(page, report().png[0][1]));
+    assert.equal(diff.length, 0, `saved chart differs at ${diff.slice(0, 10).join(" ")}`);
+    await page.evaluate(() => {
+      window.chartCopied = null;
+      document.addEventListener("brv-chart-copied", (e) => { window.chartCopied = e.detail; }, { once: true });
+    });
+    await page.focus(`#Series canvas[data-series="1"][data-kind="0"]`);
+    await page.press("Control+Shift+KeyC");
+    await waitFor(page, () => window.chartCopied !== null);
+    assert.equal(await page.evaluate(() => window.chartCopied), true);
+    await page.close();
+  });
+
+  await test("series: charts, buttons and tables named in Ukrainian in the accessibility tree", async () => {
+    const page = await browser.open(html, requests);
+    await openSeries(page);
+    const names = [
+      ['#Series canvas[data-series="0"][data-kind="0"]', "image", "Контрольна карта середніх X̄, серія 1"],
+      ['#Series canvas[data-series="0"][data-kind="1"]', "image", "Контрольна карта S, серія 1"],
+      ['#Series canvas[data-series="1"][data-kind="2"]', "image", "Гістограма розмірів, серія 2"],
+      ["#Series section.series .tools button", "button", "Копіювати графік: контрольна карта середніх X̄, серія 1"],
+      ["#Series section.series .tools button + button", "button", "Зберегти графік: контрольна карта середніх X̄, серія 1"],
+      ["#Series table.batches", "table", "Партії серії 1"],
+    ];
+    const wrong = [];
+    for (const [selector, role, name] of names) {
+      const why = await page.named(selector, role, name);
+      if (why) wrong.push(why);
+    }
+    assert.deepEqual(wrong, []);
+    await page.close();
+  });
+
+  // ---- Screens: phones and a tablet (touch, three device pixels a CSS pixel), a laptop, and the
+  // laptop at 200 % (a 1280 × 720 window is then 640 × 360 CSS pixels of two device pixels each) ----
+  const screens = [
+    { name: "a phone, 360 × 740", width: 360, height: 740, scale: 3, touch: true },
+    { name: "a phone, 390 × 844", width: 390, height: 844, scale: 3, touch: true },
+    { name: "a tablet, 768 × 1024", width: 768, height: 1024, scale: 3, touch: true },
+    { name: "a laptop, 1280 × 720", width: 1280, height: 720, scale: 1, touch: false },
+    { name: "a laptop, 1280 × 720 at 200 %", width: 640, height: 360, scale: 2, touch: false },
+  ];
+  // Every control the user works with: inside the screen's width once scrolled to, on top where it
+  // is, and on a touch screen or in the compact arrangement at least 44 × 44 CSS pixels.
+  async function unreachable(page, selector, touchSize) {
+    return page.evaluate((sel, size) => {
+      const root = document.documentElement;
+      const wrong = [];
+      for (const e of document.querySelectorAll(sel)) {
+        if (e.closest(".hidden") || e.closest("[hidden]") || getComputedStyle(e).display === "none") continue;
+        e.scrollIntoView({ block: "center", inline: "nearest" });
+        const r = e.getBoundingClientRect();
+        const name = e.id || e.getAttribute("aria-label") || e.textContent.trim().slice(0, 30);
+        if (r.left < 0 || r.right > root.clientWidth + 0.5) wrong.push(`${name} outside the width: ${r.left}…${r.right}`);
+        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        if (!hit || !(hit === e || e.contains(hit))) wrong.push(`${name} covered by ${hit && (hit.id || hit.tagName)}`);
+        if (size && (r.width < size - 0.01 || r.height < size - 0.01)) wrong.push(`${name} ${r.width} × ${r.height} px`);
+      }
+      window.scrollTo(0, 0);
+      return wrong;
+    }, selector, touchSize);
+  }
+  const noSidewaysScroll = (page) => page.evaluate(() =>
+    [document.documentElement.scrollWidth, document.body.scrollWidth].map((w) => w - document.documentElement.clientWidth));
+
+  for (const screen of screens) {
+    if (!browser.screens || (screen.touch && !browser.screens.touch) || (screen.scale !== 1 && browser.screens.scaled === false)) {
+      const lacking = !browser.screens ? "a screen of its own" : screen.touch && !browser.screens.touch ? "a touch screen" : "a scaled screen";
+      console.log(`skip ${engine}: screen: ${screen.name} (the driver cannot give a page ${lacking})`);
+      continue;
+    }
+    const press = (page, selector) => (screen.touch ? page.tap(selector) : page.click(selector));
+    const compact = screen.touch || screen.width < 990;
+    const size = compact ? 44 : 0;
+    await test(`screen: ${screen.name}: every control reachable${size ? " and a finger's size" : ""}, no sideways scrolling`, async () => {
+      const page = await browser.open(html, requests, screen);
+      assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]), [screen.width, screen.height, screen.scale], "the screen");
+      assert.equal(await page.evaluate(() => document.documentElement.classList.contains("compact")), compact, "the compact arrangement");
+      assert.deepEqual(await noSidewaysScroll(page), [0, 0], "scroll width beyond the screen's");
+      assert.deepEqual(await unreachable(page, "#ClientArea input, #ClientArea button", size), [], "the form's controls");
+      if (compact) {
+        assert.deepEqual(await unreachable(page, "#MenuButton", size), [], "the menu button");
+        await press(page, "#MenuButton");
+        assert.deepEqual(await unreachable(page, "#Commands button", size), [], "the commands in the menu");
+        await press(page, "#MenuButton");
+        assert.equal(await page.$eval("#Commands", (e) => getComputedStyle(e).display), "none", "the menu closed again");
+      } else {
+        assert.deepEqual(await unreachable(page, "#Commands button", size), [], "the commands");
+      }
+      await openSeries(page);
+      assert.deepEqual(await noSidewaysScroll(page), [0, 0], "with the series shown: scroll width beyond the screen's");
+      assert.deepEqual(await unreachable(page, "#Series button, #Series canvas", size), [], "the series' charts and buttons");
+      // The charts drawn at the width there is keep their texts apart (a text's box holds a pixel
+      // above and below its glyphs, which the names of lines close together may share).
+      const overlapping = await page.evaluate(() => {
+        const wrong = [];
+        for (const c of document.querySelectorAll("#Series canvas")) {
+          const { texts } = JSON.parse(window.brvCore.ccall("brv_series_chart", "string", ["number", "number", "number", "number"],
+                                                            [Number(c.dataset.series), Number(c.dataset.kind), c.width, c.height]));
+          for (let i = 0; i < texts.length; ++i)
+            for (let j = i + 1; j < texts.length; ++j) {
+              const [a, b] = [texts[i], texts[j]];
+              if (a.left < b.left + b.width && b.left < a.left + a.width && a.top + 1 < b.top + b.height - 1 && b.top + 1 < a.top + a.height - 1)
+                wrong.push(`${c.getAttribute("aria-label")} (${c.width} px): «${a.text}» over «${b.text}»`);
+            }
+        }
+        return wrong;
+      });
+      assert.deepEqual(overlapping, [], "texts over texts");
+      assert.deepEqual(await unreachable(page, "#Series table.batches tbody tr", 0), [], "the series' rows");
+      if (size) {
+        const heights = await page.evaluate(() => [...document.querySelectorAll("#Series table.batches tbody tr")].map((r) => r.getBoundingClientRect().height));
+        assert.ok(heights.every((h) => h >= 44 - 0.01), `rows ${Math.min(...heights)} px high`);
+      }
+      await page.close();
+    });
+
+    await test(`screen: ${screen.name}: a calculation by ${screen.touch ? "taps" : "clicks"} and typing, the cascade and the error box`, async () => {
+      const page = await browser.open(html, requests, screen);
+      // A tap selects the field's text, as entering it does in the window; a mouse selects it with Ctrl+A.
+      const into = async (field, text) => {
+        if (screen.touch) await page.tap(`#Edit${field}`);
+        else {
+          await page.click(`#Edit${field}`);
+          await page.press("Control+KeyA");
+        }
+        await page.type(text);
+      };
+      await into(26, "Партія 1");
+      await into(1, "20,4");
+      await press(page, "#BitBtn1");
+      const steps = [type(26, "Партія 1"), type(1, "20,4"), calculate];
+      let window = desktop(steps);
+      let state = await pageState(page);
+      assert.deepEqual(state.fields, window.fields, "fields");
+      const results = ["Label95", "Label79", "Label80", "Label81"];
+      assert.deepEqual(results.map((name) => state.controls[name].caption), results.map((name) => window.controls.find((c) => c.name === name).caption),
+                       "the four results");
+      assert.deepEqual(await noSidewaysScroll(page), [0, 0], "with results: scroll width beyond the screen's");
+      // The chart: drawn for the screen's pixels, and at the window's pixels (what is saved) the window's own.
+      const canvas = await page.$eval("#Image3", (c) => [c.width, c.height, c.getBoundingClientRect().width]);
+      assert.ok(Math.abs(canvas[0] / canvas[2] - screen.scale) < 0.02, `the chart drawn for the screen's pixels: ${canvas}`);
+      const windowChart = Buffer.from(await page.evaluate(() => {
+        const at = window.brvCore.ccall("brv_window_chart", "number", [], []);
+        const bytes = window.brvCore.HEAPU8.subarray(at);  // after the call, which may grow the memory
+        const c = document.getElementById("Image3");
+        const count = 4 * Number(c.style.width.replace("px", "")) * Number(c.style.height.replace("px", ""));
+        let s = "";
+        for (let i = 0; i < count; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, Math.min(count, i + 0x8000)));
+        return btoa(s);
+      }), "base64");
+      // Outside the captions and the symbol picture, which the page lays over the chart.
+      const symbol = window.controls.find((c) => c.name === "Image4");
+      const diff = differences(windowChart, window, true).filter((xy) => {
+        const [x, y] = xy.split(",").map(Number);
+        return !(x >= symbol.left - 16 && x < symbol.left - 16 + symbol.width && y >= symbol.top - 24 && y < symbol.top - 24 + symbol.height);
+      });
+      assert.equal(diff.length, 0, `the chart at the window's pixels differs at ${diff.slice(0, 10).join(" ")}`);
+      // A fault: the error box on the screen, closed by its button.
+      await run(page, every("20,00"));
+      await press(page, "#BitBtn1");
+      const faulted = [...steps, ...every("20,00"), calculate];
+      window = desktop(faulted);
+      assert.equal(await page.$eval("#MessageBox", (d) => d.open), true, "the error box is open");
+      assert.deepEqual([await page.$eval("#MessageText", (e) => e.textContent)], window.errors, "its text");
+      assert.deepEqual(await unreachable(page, "#MessageOk", size), [], "its button");
+      assert.deepEqual(await page.$eval("#MessageBox", (d) => { const r = d.getBoundingClientRect(); return r.left >= 0 && r.right <= document.documentElement.clientWidth; }), true,
+                       "the error box within the screen's width");
+      await press(page, "#MessageOk");
+      assert.equal(await page.$eval("#MessageBox", (d) => d.open), false, "its button closes it");
+      // The cascade: D16 off takes D17 … D25 with it.
+      await press(page, "#CheckBox16");
+      window = desktop([...faulted, check(16, false)]);
+      state = await pageState(page);
+      assert.deepEqual(state.checks, window.checks, "check boxes");
+      assert.deepEqual(state.fields, window.fields, "fields after the cascade");
       await page.close();
     });
   }

@@ -33,7 +33,10 @@ async function startXvfb() {
 }
 
 // WebDriver's key values for the keys the tests press (puppeteer's names).
-const keyValues = { Control: "\uE009", Shift: "\uE008", Alt: "\uE00A", Enter: "\uE007", Tab: "\uE004", Escape: "\uE00C" };
+const keyValues = {
+  Control: "\uE009", Shift: "\uE008", Alt: "\uE00A", Enter: "\uE007", Tab: "\uE004", Escape: "\uE00C",
+  PageUp: "\uE00E", PageDown: "\uE00F", End: "\uE010", Home: "\uE011", ArrowLeft: "\uE012", ArrowUp: "\uE013", ArrowRight: "\uE014", ArrowDown: "\uE015",
+};
 const keyValue = (key) => keyValues[key] ?? (/^Key[A-Z]$/.test(key) ? key.slice(3).toLowerCase() : key);
 
 export async function launchWebKit(Page) {
@@ -139,8 +142,17 @@ export async function launchWebKit(Page) {
     version,
     downloads,
     errors: [],
-    async open(file, requests = []) {
+    // The window's size only: a screen of one device pixel a CSS pixel, without touch.
+    screens: { touch: false, scaled: false },
+    async open(file, requests = [], screen = null) {
       const page = new WebKitPage();
+      // The window sized so that its page has the screen's width and height.
+      const [width, height] = screen ? [screen.width, screen.height] : [1400, 760];
+      await send("POST", `${at}/window/rect`, { width, height }).catch(() => {});
+      await send("POST", `${at}/url`, { url: "about:blank" });
+      const [innerWidth, innerHeight] = await page.run("[innerWidth, innerHeight]");
+      if (screen && (innerWidth !== width || innerHeight !== height))
+        await send("POST", `${at}/window/rect`, { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
       await send("POST", `${at}/url`, { url: "file://" + file });
       for (let i = 0; !(await page.run(`document.documentElement.dataset.ready === "true"`)); ++i) {
         if (i > 2400) throw new Error("the page did not get ready in WebKit");

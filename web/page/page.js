@@ -647,6 +647,7 @@
       // Gone or unreadable since it was chosen.
     }
     let message = "";
+    let opened = 0;  // 1: the form took the batch; 2: the series are in brv_out(); 0: message says why not
     const buffer = bytes ? core._malloc(bytes.length + 1) : 0;
     if (!bytes) {
       message = text(call("brv_file_unreadable", file.name));
@@ -655,7 +656,8 @@
     } else {
       try {
         core.HEAPU8.set(bytes, buffer);
-        if (!call("brv_open_measurements", buffer, bytes.length, file.name)) message = text(call("brv_out"));
+        opened = call("brv_open_measurements", buffer, bytes.length, file.name);
+        if (!opened) message = text(call("brv_out"));
       } catch (error) {
         if (!(error instanceof NoRoom)) throw error;
         message = text(call("brv_no_memory"));
@@ -664,7 +666,8 @@
       }
     }
     updateCommands();
-    if (message) showMessage(message);
+    if (opened === 2) showSeries(JSON.parse(text(call("brv_out"))));
+    else if (message) showMessage(message);
     document.dispatchEvent(new Event("brv-opened"));
   }
   const picker = document.getElementById("OpenFile");
@@ -678,6 +681,203 @@
     e.preventDefault();
     if (e.dataTransfer.files.length === 1) openFile(e.dataTransfer.files[0]);
   });
+
+  // ---- The series of a file of several batches ----
+  // Below the form: per series its charts (drawn by the core, their texts
+  // painted here in the layout font), each stage's figures and a row per
+  // batch, which Enter or a double click loads into the form as one step
+  // that Ctrl+Z takes back.
+  const seriesSection = document.getElementById("Series");
+  const seriesList = document.getElementById("SeriesList");
+  const chartKinds = [
+    { file: "xbar", name: (k) => `контрольна карта середніх X̄, серія ${k}` },
+    { file: "s", name: (k) => `контрольна карта S, серія ${k}` },
+    { file: "histogram", name: (k) => `гістограма розмірів, серія ${k}` },
+  ];
+  let seriesShown = null;  // the section's content, as the core gave it
+  const element = (tag, properties = {}, ...children) => {
+    const e = document.createElement(tag);
+    for (const [key, value] of Object.entries(properties)) {
+      if (key.startsWith("aria-") || key.startsWith("data-") || key === "role") e.setAttribute(key, value);
+      else e[key] = value;
+    }
+    e.append(...children);
+    return e;
+  };
+  // Draws a series chart into `canvas` at width × height (or the smallest size the core draws).
+  function drawSeriesChart(canvas, series, kind, width, height) {
+    const drawn = JSON.parse(text(call("brv_series_chart", series, kind, width, height)));
+    const pixels = call("brv_series_pixels");
+    canvas.width = drawn.width;
+    canvas.height = drawn.height;
+    const g = canvas.getContext("2d");
+    const bytes = new Uint8ClampedArray(core.HEAPU8.buffer, pixels, 4 * drawn.width * drawn.height).slice();
+    g.putImageData(new ImageData(bytes, drawn.width, drawn.height), 0, 0);
+    g.textBaseline = "middle";
+    for (const t of drawn.texts) {
+      if (t.opaque) {
+        g.fillStyle = "#fff";
+        g.fillRect(t.left, t.top, t.width, t.height);
+      }
+      // Kept to its box (and the pixel around it that smoothing touches): an engine whose canvas
+      // sets a text a little wider than the layout font's advances say would write over the chart.
+      g.save();
+      g.beginPath();
+      g.rect(t.left - 1, t.top - 1, t.width + 2, t.height + 2);
+      g.clip();
+      g.fillStyle = cssColor(t.rgb);
+      g.font = `${t.size}px "Open Sans"`;
+      g.fillText(t.text, t.left, t.top + t.height / 2);
+      g.restore();
+    }
+    return canvas;
+  }
+  // The charts at the section's width: the full size where it has the room, narrower
+  // (their height scaled alike, down to the smallest the core draws) where it has not.
+  let seriesWidth = 0;
+  function drawSeriesCharts(force = false) {
+    if (!seriesShown || seriesSection.hidden) return;
+    const room = Math.floor(seriesList.clientWidth);
+    const width = Math.max(seriesShown.smallest[0], Math.min(seriesShown.chartWidth, room));
+    if (!force && width === seriesWidth) return;
+    seriesWidth = width;
+    for (const canvas of seriesList.querySelectorAll("canvas")) {
+      const kind = Number(canvas.dataset.kind);
+      const height = Math.max(seriesShown.smallest[1], Math.round((seriesShown.chartHeights[kind] * width) / seriesShown.chartWidth));
+      drawSeriesChart(canvas, Number(canvas.dataset.series), kind, width, height);
+    }
+  }
+  // A chart at its full size, as brv-report writes it: what is saved and copied.
+  const fullSeriesChart = (series, kind) =>
+    drawSeriesChart(document.createElement("canvas"), series, kind, seriesShown.chartWidth, seriesShown.chartHeights[kind]);
+  function copySeriesChart(series, kind) {
+    const copied = (done) => document.dispatchEvent(new CustomEvent("brv-chart-copied", { detail: done }));
+    const refused = () => {
+      showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S).");
+      copied(false);
+    };
+    if (!window.ClipboardItem || !navigator.clipboard || !navigator.clipboard.write) return refused();
+    // Asked at once, while the user's action still lets the page write; the picture follows as a promise.
+    const png = new Promise((resolve, reject) => fullSeriesChart(series, kind).toBlob((b) => (b ? resolve(b) : reject(new Error("no PNG"))), "image/png"));
+    let written;
+    try {
+      written = navigator.clipboard.write([new ClipboardItem({ "image/png": png })]);
+    } catch {
+      return refused();
+    }
+    written.then(() => copied(true), refused);
+  }
+  function saveSeriesChart(series, kind) {
+    const name = text(call("brv_series_chart_name", series, kind, today()));
+    fullSeriesChart(series, kind).toBlob((blob) => download(blob, name), "image/png");
+  }
+  function loadBatch(row) {
+    call("brv_series_load", Number(row.dataset.series), Number(row.dataset.point));
+    updateCommands();
+    const cells = row.cells;
+    announce(`Партію «${cells[2].textContent}» (рядок ${row.dataset.line}) завантажено у форму. Ctrl+Z повертає попередні дані.`);
+    document.dispatchEvent(new Event("brv-batch-loaded"));
+  }
+  function showSeries(data) {
+    seriesShown = data;
+    seriesWidth = 0;
+    const blocks = data.series.map((s, index) => {
+      const k = index + 1;
+      const heading = element("h3", { id: `Series${k}Title` }, `Серія ${k}: Dmin = ${s.dmin} мм, Dmax = ${s.dmax} мм, партій: ${s.points.length}`);
+      const charts = chartKinds.map((kind, kindIndex) => {
+        const name = kind.name(k);
+        const canvas = element("canvas", { tabIndex: 0, role: "img", "aria-label": name[0].toUpperCase() + name.slice(1),
+                                           "data-series": index, "data-kind": kindIndex });
+        const copy = element("button", { type: "button", "aria-label": `Копіювати графік: ${name}` }, "Копіювати графік");
+        const save = element("button", { type: "button", "aria-label": `Зберегти графік: ${name}` }, "Зберегти графік…");
+        copy.addEventListener("click", () => copySeriesChart(index, kindIndex));
+        save.addEventListener("click", () => saveSeriesChart(index, kindIndex));
+        const figure = element("figure", { className: "series-chart" }, canvas, element("div", { className: "tools" }, copy, save));
+        // On a chart, the batch chart's shortcuts act on it.
+        figure.addEventListener("keydown", (e) => {
+          const command = commandOf(e);
+          if (command !== "CopyChart" && command !== "SaveChart") return;
+          e.preventDefault();
+          e.stopPropagation();
+          if (command === "CopyChart") copySeriesChart(index, kindIndex); else saveSeriesChart(index, kindIndex);
+        });
+        return figure;
+      });
+      // Each stage's figures: X̿, σ̂, S, Cp, Cpk, Pp, Ppk with their intervals.
+      const exactOf = { "Загальне середнє X̿": "grandMean", "σ̂ усередині партій": "sigmaWithin", "S загальне": "sigmaOverall",
+                        Cp: "Cp", Cpk: "Cpk", Pp: "Pp", Ppk: "Ppk" };
+      const stages = s.stages.map((stage) => element("table", { className: "figures" },
+        element("caption", {}, `${stage.name}: партії ${stage.first}–${stage.first + stage.count - 1}`),
+        element("tbody", {}, ...stage.rows.map(([name, value]) => {
+          const cell = element("td", {}, value);
+          if (exactOf[name]) {
+            cell.dataset.figure = exactOf[name];
+            cell.dataset.bits = String(stage.exact[exactOf[name]]);
+          }
+          return element("tr", {}, element("th", { scope: "row" }, name), cell);
+        }))));
+      const header = element("tr", {}, ...["№", "Рядок", "Ідентифікація", "n", "x̄, мм", "S, мм", "Правила"].map((t, i) =>
+        element("th", { scope: "col", className: ["number", "line", "", "number", "number", "number", ""][i] }, t)));
+      const rows = s.points.map((p, i) => {
+        const row = element("tr", { tabIndex: -1, "data-line": p.line, "data-series": index, "data-point": i,
+                                    "data-mean-bits": p.exactMean, "data-s-bits": p.exactS },
+          element("td", { className: "number" }, String(i + 1)),
+          element("td", { className: "line number" }, String(p.line)),
+          element("td", { className: "identification" }, p.identification),
+          element("td", { className: "number" }, p.n),
+          element("td", { className: "number" }, p.mean),
+          element("td", { className: "number" }, p.S),
+          element("td", { className: "rules" }, p.words.length ? p.words.join("; ") : "—"));
+        if (p.words.length) row.classList.add("flagged");
+        return row;
+      });
+      if (rows.length) rows[0].tabIndex = 0;
+      const table = element("table", { className: "batches", "aria-describedby": "SeriesHint" },
+        element("caption", {}, `Партії серії ${k}`), element("thead", {}, header), element("tbody", {}, ...rows));
+      return element("section", { className: "series", "aria-labelledby": heading.id }, heading, ...charts,
+                     element("div", { className: "stages" }, ...stages), table);
+    });
+    seriesList.replaceChildren(...blocks);
+    const left = data.leftOut.length ? ` Не ввійшли (відхилені або перервані помилкою) рядки ${data.leftOut.join(", ")}.` : "";
+    document.getElementById("SeriesNote").textContent = `Файл «${data.file}»: серій — ${data.series.length}.${left}`;
+    seriesSection.hidden = false;
+    drawSeriesCharts(true);
+  }
+  // The table's rows: one in the tab order, the arrows move between them, Enter or a double click loads.
+  seriesList.addEventListener("keydown", (e) => {
+    const row = e.target.closest && e.target.closest("tr[data-line]");
+    if (!row || e.target !== row || e.ctrlKey || e.altKey || e.metaKey) return;
+    const rows = [...row.parentElement.rows];
+    const at = rows.indexOf(row);
+    const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: rows.length - 1, PageDown: at + 10, PageUp: at - 10 }[e.key];
+    if (e.key === "Enter") {
+      e.preventDefault();
+      loadBatch(row);
+    } else if (to !== undefined) {
+      e.preventDefault();
+      const next = rows[Math.max(0, Math.min(rows.length - 1, to))];
+      row.tabIndex = -1;
+      next.tabIndex = 0;
+      next.focus();
+    }
+  });
+  seriesList.addEventListener("focusin", (e) => {
+    const row = e.target.closest && e.target.closest("tr[data-line]");
+    if (!row || row.tabIndex === 0) return;
+    for (const other of row.parentElement.rows) other.tabIndex = -1;
+    row.tabIndex = 0;
+  });
+  seriesList.addEventListener("dblclick", (e) => {
+    const row = e.target.closest("tr[data-line]");
+    if (row) loadBatch(row);
+  });
+  // A row takes the focus when clicked, so that the keys go on from it.
+  seriesList.addEventListener("click", (e) => {
+    const row = e.target.closest("tr[data-line]");
+    if (row) row.focus();
+  });
+  document.addEventListener("brv-arranged", () => drawSeriesCharts());
+  window.addEventListener("resize", () => drawSeriesCharts());
 
   // The window's shortcuts, on any keyboard layout. A shortcut of the page's is the page's alone,
   // also while a message is shown (Ctrl+Shift+R would reload the page and lose the typed sizes).
