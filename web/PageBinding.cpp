@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
+#include "common/Numerals.h"
 #include "form/CaptionWidth.h"
 #include "form/Commands.h"
 #include "form/CompactLayout.h"
-#include "form/FieldHints.h"
 #include "form/FieldMeasurements.h"
 #include "form/FileNames.h"
 #include "form/Layout.h"
@@ -258,9 +258,9 @@ EMSCRIPTEN_KEEPALIVE const char* brv_no_memory() { return NoMemory; }
 // Why a paste into `field` changed nothing: the engine's text fields hold at most `capacity`
 // UTF-16 units, and the field would have held `length` with the pasted text.
 EMSCRIPTEN_KEEPALIVE const char* brv_field_too_small(int field, int capacity, int length) {
-    return Out("Поле «" + brv::form::FieldName(field) + "» у цьому браузері вміщує щонайбільше " +
+    return Out("Поле «" + brv::FieldName(field) + "» у цьому браузері вміщує щонайбільше " +
                brv::form::Counted(capacity, "символ", "символи", "символів") + ", а з уставленим текстом їх було б " +
-               brv::form::Decimal(length) + ". Нічого не змінено.");
+               brv::DecimalText(length) + ". Нічого не змінено.");
 }
 
 // The message for a file the browser could not read.
