@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "common/FloatError.h"
+#include "form/ErrorBox.h"
 #include "render/Caption.h"
 
 namespace brv {
@@ -195,13 +197,15 @@ void TChartImage::paintEvent(QPaintEvent* event) {
         painter.drawImage(0, 0, Picture());
 }
 
+QString DecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
 
 void ReportHandlerError(const char* what) {
-    QString message = QString::fromUtf8(what);
-    // A full stop is appended when the text ends in a character sorting after it, as a letter does.
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-    Reporter()(message);
+    Reporter()(QString::fromStdString(form::ErrorBoxText(what)));
 }
 
 void RunHandler(const std::function<void()>& handler) {

@@ -29,6 +29,8 @@ void SetUpApplication(QApplication& app);
 // field's context menu), compiled in; SetUpApplication calls it.
 void LoadQtTranslations(QApplication& app);
 QColor ToQColor(TColor color);
+// The decimal separator numbers are shown with: the user's regional one, "." where the region gives none.
+QString DecimalSeparator();
 
 // A label that sizes itself to its caption, keeping its layout height.
 class TLabel : public QLabel {

@@ -1,7 +1,6 @@
 #include "Unit_main.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -173,14 +172,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::BitBtn1Click() {
-    QString separator = QLocale::system().decimalPoint();
-    if (separator.isEmpty()) separator = ".";
     // Repaint the chart whatever step the calculation ends at.
     struct Repaint {
         QWidget* image;
         ~Repaint() { image->update(); }
     } repaint{image3_};
-    model_.Calculate(image3_->canvas(), separator.toStdString());
+    model_.Calculate(image3_->canvas(), brv::DecimalSeparator().toStdString());
 }
 
 void TForm1::ClearResults() { model_.ClearResults(); }

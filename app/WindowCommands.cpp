@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -29,6 +28,7 @@
 #include "app/SuggestedFileName.h"
 #include "app/Unit_main.h"
 #include "common/SaveFile.h"
+#include "form/Commands.h"
 #include "form/Messages.h"
 #include "input/ReadInputs.h"
 #include "render/ChartImage.h"
@@ -103,9 +103,9 @@ form::FieldTexts FieldTextsOf(const MeasurementTexts& texts) {
 // A save from the window never waits for a reader of a FIFO: the window would freeze.
 constexpr SaveOptions WindowSave{SaveOptions::Sync::Always, false};
 
-QString DecimalSeparator() {
-    const QString separator = QLocale::system().decimalPoint();
-    return separator.isEmpty() ? QStringLiteral(".") : separator;
+// The entry's object name: "CopyChartAction".
+QString ActionName(const form::CommandEntry& entry) {
+    return QString::fromLatin1(entry.Name.data(), static_cast<qsizetype>(entry.Name.size())) + QStringLiteral("Action");
 }
 
 HistorySettings LoadSettings() {
@@ -177,26 +177,18 @@ WindowCommands::WindowCommands(TForm1& form)
       directory_(QDir::homePath()),
       loadSettings_(LoadSettings),
       saveSettings_(SaveSettings) {
-    copyChart_ = NewAction("CopyChartAction", QStringLiteral("Копіювати графік"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                           &WindowCommands::CopyChart);
-    saveChart_ = NewAction("SaveChartAction", QStringLiteral("Зберегти графік…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                           &WindowCommands::SaveChart);
-    saveReport_ = NewAction("SaveReportAction", QStringLiteral("Зберегти звіт (PDF)…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-                            &WindowCommands::SaveReport);
-    copyResults_ = NewAction("CopyResultsAction", QStringLiteral("Копіювати результати"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-                             &WindowCommands::CopyResults);
-    openMeasurements_ = NewAction("OpenMeasurementsAction", QStringLiteral("Відкрити вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                                  &WindowCommands::OpenMeasurements);
-    saveMeasurements_ = NewAction("SaveMeasurementsAction", QStringLiteral("Зберегти вимірювання…"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                                  &WindowCommands::SaveMeasurements);
-    addToHistory_ = NewAction("AddToHistoryAction", QStringLiteral("Додати до історії"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                              &WindowCommands::AddToHistory);
-    showHistory_ =
-        NewAction("ShowHistoryAction", QStringLiteral("Історія партій…"), QKeySequence(Qt::CTRL | Qt::Key_H), &WindowCommands::ShowHistory);
+    using form::Command;
+    copyChart_ = NewAction(Command::CopyChart, QStringLiteral("Копіювати графік"), &WindowCommands::CopyChart);
+    saveChart_ = NewAction(Command::SaveChart, QStringLiteral("Зберегти графік…"), &WindowCommands::SaveChart);
+    saveReport_ = NewAction(Command::SaveReport, QStringLiteral("Зберегти звіт (PDF)…"), &WindowCommands::SaveReport);
+    copyResults_ = NewAction(Command::CopyResults, QStringLiteral("Копіювати результати"), &WindowCommands::CopyResults);
+    openMeasurements_ = NewAction(Command::OpenMeasurements, QStringLiteral("Відкрити вимірювання…"), &WindowCommands::OpenMeasurements);
+    saveMeasurements_ = NewAction(Command::SaveMeasurements, QStringLiteral("Зберегти вимірювання…"), &WindowCommands::SaveMeasurements);
+    addToHistory_ = NewAction(Command::AddToHistory, QStringLiteral("Додати до історії"), &WindowCommands::AddToHistory);
+    showHistory_ = NewAction(Command::ShowHistory, QStringLiteral("Історія партій…"), &WindowCommands::ShowHistory);
     SetResultsShown(false);
     // Where no field takes Ctrl+Z itself (the focus on a check box or the button).
-    NewAction("UndoAction", QStringLiteral("Повернути вставлене або відкрите"), QKeySequence(QKeySequence::Undo),
-              &WindowCommands::UndoStep);
+    NewAction(Command::Undo, QStringLiteral("Повернути вставлене або відкрите"), &WindowCommands::UndoStep);
 
     chartMenu_ = new QMenu(&form_);
     chartMenu_->setObjectName("ChartMenu");
@@ -216,10 +208,12 @@ WindowCommands::WindowCommands(TForm1& form)
     form_.findChild<QPushButton*>("BitBtn1")->installEventFilter(this);
 }
 
-QAction* WindowCommands::NewAction(const char* name, const QString& text, const QKeySequence& shortcut, void (WindowCommands::*slot)()) {
+QAction* WindowCommands::NewAction(form::Command command, const QString& text, void (WindowCommands::*slot)()) {
+    const form::CommandEntry& entry = form::EntryOf(command);
     auto* action = new QAction(text, &form_);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
+    action->setObjectName(ActionName(entry));
+    const Qt::KeyboardModifiers modifiers = entry.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    action->setShortcut(QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(entry.Key))));
     connect(action, &QAction::triggered, this, slot);
     form_.addAction(action);  // a window shortcut
     return action;
@@ -229,7 +223,8 @@ void WindowCommands::SetResultsShown(bool shown) {
     // Every keystroke clears the results: change the entries only when it matters.
     if (resultsShown_ == shown) return;
     resultsShown_ = shown;
-    for (QAction* action : {copyChart_, saveChart_, copyResults_, saveReport_, addToHistory_}) action->setEnabled(shown);
+    for (const form::CommandEntry& entry : form::Commands)
+        if (entry.NeedsResults) form_.findChild<QAction*>(ActionName(entry), Qt::FindDirectChildrenOnly)->setEnabled(shown);
 }
 
 ChartView WindowCommands::View() const {

@@ -16,6 +16,7 @@
 
 #include "app/MeasurementsFile.h"
 #include "files/Batch.h"
+#include "form/Commands.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -118,7 +119,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* NewAction(const char* name, const QString& text, const QKeySequence& shortcut, void (WindowCommands::*slot)());
+    QAction* NewAction(form::Command command, const QString& text, void (WindowCommands::*slot)());
     int FieldOf(QObject* object) const;
     void UndoStep();
     // A paste of text with line breaks into `field`; false leaves the paste to the edit box.

@@ -20,11 +20,6 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 std::string FieldControl(int field) { return Named("Edit", field); }
 
-// The controls a calculation shows: the result labels, the chart's captions and its symbol picture.
-constexpr std::string_view ResultControls[] = {"z0",      "z1",      "z2",      "z3",      "z4",      "z5",      "z6",      "z7",
-                                               "z8",      "z9",      "z10",     "Label79", "Label80", "Label81", "Label82", "Label84",
-                                               "Label85", "Label86", "Label87", "Label95", "Label99", "Image4"};
-
 }  // namespace
 
 void FormModel::FieldChanged(int /*field*/) { ClearResults(); }
@@ -51,7 +46,10 @@ void FormModel::CheckBoxToggled(int box) {
 void FormModel::ClearResults() {
     SetResultsShown(false);
     view_.ClearChart();
-    for (std::string_view control : ResultControls) view_.Hide(control);
+    // What a calculation shows is what the layout hides until then: the result
+    // labels, the chart's captions and its symbol picture.
+    for (const Control& control : Controls)
+        if (control.Hidden) view_.Hide(control.Name);
 }
 
 void FormModel::SetResultsShown(bool shown) {

@@ -1,20 +1,29 @@
 // The page's binding: plain C functions the page's script calls for what the
 // user does, and the calls back through which the form shows its changes.
-// Every text crosses as UTF-8; a returned text lives until the next call.
+// Every text crosses as UTF-8 in the module's heap (a pasted text may be
+// megabytes; the stack holds a few dozen kilobytes); a returned text lives
+// until the next call. A text the heap has no room for changes nothing and
+// says so.
 #include <emscripten/emscripten.h>
 
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "common/Numerals.h"
 #include "form/CaptionWidth.h"
+#include "form/Commands.h"
 #include "form/CompactLayout.h"
+#include "form/FieldMeasurements.h"
 #include "form/FileNames.h"
 #include "form/Layout.h"
 #include "form/MeasurementsFile.h"
+#include "form/Messages.h"
+#include "input/ReadInputs.h"
 #include "web/PageForm.h"
 #include "web/PageSeries.h"
 
@@ -24,7 +33,7 @@ using brv::web::PageForm;
 
 // clang-format off
 EM_JS(void, ShowFieldInPage, (int field, const char* text, int enabled, unsigned argb, const char* tip), {
-    Module.page.showField(field, UTF8ToString(text), enabled !== 0, argb >>> 0, UTF8ToString(tip));
+    Module.page.showField(field, text ? UTF8ToString(text) : null, enabled !== 0, argb >>> 0, UTF8ToString(tip));
 });
 EM_JS(void, ShowCheckInPage, (int number, int checked), { Module.page.showCheck(number, checked !== 0); });
 EM_JS(void, ShowControlInPage, (const char* name, const char* caption, int left, int top, int width, int visible), {
@@ -37,8 +46,8 @@ EM_JS(void, ShowChartInPage, (const unsigned char* rgba, int width, int height),
 
 class PageSurface : public brv::web::Surface {
 public:
-    void ShowField(int field, const std::string& text, bool enabled, std::uint32_t argb, const std::string& tip) override {
-        ShowFieldInPage(field, text.c_str(), enabled, argb, tip.c_str());
+    void ShowField(int field, const std::string* text, bool enabled, std::uint32_t argb, const std::string& tip) override {
+        ShowFieldInPage(field, text ? text->c_str() : nullptr, enabled, argb, tip.c_str());
     }
     void ShowCheck(int number, bool checked) override { ShowCheckInPage(number, checked); }
     void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) override {
@@ -142,16 +151,38 @@ std::string LayoutJson() {
         first = false;
         json += Quoted(name);
     }
+    // The window's commands: their shortcuts and which need results.
+    json += "],\"commands\":[";
+    first = true;
+    for (const brv::form::CommandEntry& c : brv::form::Commands) {
+        if (!c.InPage) continue;
+        if (!first) json += ',';
+        first = false;
+        json += "{\"name\":" + Quoted(c.Name) + ",\"key\":\"" + c.Key + "\",\"shift\":" + (c.Shift ? "true" : "false") +
+                ",\"needsResults\":" + (c.NeedsResults ? "true" : "false") + "}";
+    }
     return json + "]}";
 }
 
-brv::form::Measurements Fields() {
-    using brv::web::ToUtf8;
-    const brv::form::FieldTexts fields = form->Fields();
-    brv::form::Measurements texts{ToUtf8(fields.Identification), ToUtf8(fields.LowerLimit), ToUtf8(fields.UpperLimit), {}};
-    for (const std::u32string& size : fields.Sizes) texts.Sizes.push_back(ToUtf8(size));
-    return texts;
+// The chart area as the window composes it: the visible controls over the
+// chart in their stacking order, each a box in the chart image's pixels,
+// white under a caption, clipped to its box.
+std::string ChartControlsJson() {
+    std::string json = "[";
+    for (std::string_view name : brv::form::ChartControlNames) {
+        const PageForm::Result& r = form->ResultControl(name);
+        if (!r.Visible) continue;
+        const brv::form::Control& c = *brv::form::Find(name);
+        if (json.size() > 1) json += ',';
+        json += "{\"name\":" + Quoted(name) + ",\"picture\":" + (c.Kind == brv::form::ControlKind::Picture ? "true" : "false") +
+                ",\"caption\":" + Quoted(r.Caption) + ",\"left\":" + std::to_string(r.Left - brv::form::ChartImageLeft) +
+                ",\"top\":" + std::to_string(r.Top - brv::form::ChartImageTop) + ",\"width\":" + std::to_string(r.Width) +
+                ",\"height\":" + std::to_string(c.Height) + ",\"size\":" + std::to_string(static_cast<int>(r.Size)) + "}";
+    }
+    return json + "]";
 }
+
+constexpr const char* NoMemory = "Сторінці забракло пам’яті на цей текст або файл. Нічого не змінено.";
 
 // The compact arrangement for a client area `width` CSS pixels wide.
 std::string CompactJson(int width) {
@@ -210,9 +241,32 @@ EMSCRIPTEN_KEEPALIVE const char* brv_start_layout() {
 // The form's first state, through the page's callbacks, once its controls exist.
 EMSCRIPTEN_KEEPALIVE void brv_show_state() { form->Flush(); }
 
-EMSCRIPTEN_KEEPALIVE void brv_type(int field, const char* text) {
-    form->TypeText(field, text);
+// 1, or 0 when the heap had no room for the text: the form kept what it had, and brv_out() says so.
+EMSCRIPTEN_KEEPALIVE int brv_type(int field, const char* text) {
+    try {
+        form->TypeText(field, text);
+    } catch (const std::bad_alloc&) {
+        Out(NoMemory);
+        return 0;
+    }
     form->Flush();
+    return 1;
+}
+
+// The message for a text or file the page could not hand over for want of memory.
+EMSCRIPTEN_KEEPALIVE const char* brv_no_memory() { return NoMemory; }
+
+// Why a paste into `field` changed nothing: the engine's text fields hold at most `capacity`
+// UTF-16 units, and the field would have held `length` with the pasted text.
+EMSCRIPTEN_KEEPALIVE const char* brv_field_too_small(int field, int capacity, int length) {
+    return Out("Поле «" + brv::FieldName(field) + "» у цьому браузері вміщує щонайбільше " +
+               brv::form::Counted(capacity, "символ", "символи", "символів") + ", а з уставленим текстом їх було б " +
+               brv::DecimalText(length) + ". Нічого не змінено.");
+}
+
+// The message for a file the browser could not read.
+EMSCRIPTEN_KEEPALIVE const char* brv_file_unreadable(const char* fileName) {
+    return Out("Не вдалося прочитати файл «" + std::string(fileName) + "».");
 }
 
 EMSCRIPTEN_KEEPALIVE void brv_click_check(int number, int checked) {
@@ -233,7 +287,14 @@ EMSCRIPTEN_KEEPALIVE void brv_calculate_unshown() { form->Calculate(); }
 // 0: the browser pastes it; 1: insert brv_out() at the caret; 2: done, brv_out() a message or "".
 EMSCRIPTEN_KEEPALIVE int brv_paste(int field, const char* text) {
     std::string message;
-    const PageForm::PasteOutcome outcome = form->Paste(field, text, message);
+    PageForm::PasteOutcome outcome;
+    try {
+        outcome = form->Paste(field, text, message);
+    } catch (const std::bad_alloc&) {
+        // A column pasted goes in whole or not at all: the fields change only after its lines are split.
+        outcome = PageForm::PasteOutcome::Done;
+        message = NoMemory;
+    }
     form->Flush();
     Out(std::move(message));
     return static_cast<int>(outcome);
@@ -248,6 +309,9 @@ EMSCRIPTEN_KEEPALIVE int brv_undo() {
 
 EMSCRIPTEN_KEEPALIVE const char* brv_out() { return out.c_str(); }
 
+// The field's text as the form holds it.
+EMSCRIPTEN_KEEPALIVE const char* brv_field_text(int field) { return Out(form->FieldText(field)); }
+
 // The control Enter moves the focus to from `field`.
 EMSCRIPTEN_KEEPALIVE const char* brv_next_after(int field) { return Out(form->Enter(field)); }
 
@@ -261,7 +325,7 @@ EMSCRIPTEN_KEEPALIVE const char* brv_suggested_name(const char* isoDate, const c
 
 // 1 and the file's text in brv_out(), or 0 and why not.
 EMSCRIPTEN_KEEPALIVE int brv_save_measurements() {
-    const brv::form::Measurements texts = Fields();
+    const brv::form::Measurements texts = brv::form::ToMeasurements(form->Fields());
     if (std::string why = brv::form::WhyNotSavable(texts); !why.empty()) {
         Out(std::move(why));
         return 0;
@@ -275,40 +339,53 @@ EMSCRIPTEN_KEEPALIVE int brv_save_measurements() {
 EMSCRIPTEN_KEEPALIVE int brv_open_measurements(const char* bytes, int length, const char* fileName) {
     // The reader reads a file once, front to back: the page's copy of the chosen file goes into the
     // module's memory file system under a fixed name.
+    // The copy is removed once read, and a copy that could not be made
+    // whole (the memory full) is not read: the reader would meet an old or cut file.
     const char* path = "/measurements";
-    if (std::FILE* copy = std::fopen(path, "wb")) {
-        const bool written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), copy) == static_cast<std::size_t>(length);
-        if (std::fclose(copy) != 0 || !written) {
-            Out("Не вдалося прочитати файл «" + std::string(fileName) + "».");
-            return 0;
-        }
-    }
-    // Several batches open in the series section; the form keeps what it holds.
-    if (brv::web::HoldsSeveralBatches(path)) {
-        auto opened = std::make_unique<brv::web::PageSeries>();
-        std::string why;
-        if (!opened->Read(path, fileName, why)) {
-            Out(std::move(why));
-            return 0;
-        }
-        series = std::move(opened);
-        Out(series->Json());
-        return 2;
-    }
-    auto read = brv::form::ReadMeasurements(path, fileName);
-    if (auto* why = std::get_if<std::string>(&read)) {
-        Out(std::move(*why));
+    std::FILE* copy = std::fopen(path, "wb");
+    const bool written = copy && std::fwrite(bytes, 1, static_cast<std::size_t>(length), copy) == static_cast<std::size_t>(length);
+    if (!copy || std::fclose(copy) != 0 || !written) {
+        std::remove(path);
+        Out(NoMemory);
         return 0;
     }
-    const brv::form::Measurements& texts = std::get<brv::form::Measurements>(read);
-    using brv::web::FromUtf8;
-    brv::form::FieldTexts fields{{}, FromUtf8(texts.Identification), FromUtf8(texts.LowerLimit), FromUtf8(texts.UpperLimit)};
-    for (const std::string& size : texts.Sizes) fields.Sizes.push_back(FromUtf8(size));
-    form->Open(fields);
+    struct Removed {
+        const char* Path;
+        ~Removed() { std::remove(Path); }
+    } removed{path};
+    try {
+        // Several batches open in the series section; the form keeps what it holds.
+        if (brv::web::HoldsSeveralBatches(path)) {
+            auto opened = std::make_unique<brv::web::PageSeries>();
+            std::string why;
+            if (!opened->Read(path, fileName, why)) {
+                Out(std::move(why));
+                return 0;
+            }
+            series = std::move(opened);
+            Out(series->Json());
+            return 2;
+        }
+        auto read = brv::form::ReadMeasurements(path, fileName);
+        if (auto* why = std::get_if<std::string>(&read)) {
+            Out(std::move(*why));
+            return 0;
+        }
+        form->Open(brv::form::ToFieldTexts(std::get<brv::form::Measurements>(read)));
+    } catch (const std::bad_alloc&) {
+        Out(NoMemory);
+        return 0;
+    }
     form->Flush();
     Out({});
     return 1;
 }
+
+// 1 when the page holds measurements a reload or close would lose.
+EMSCRIPTEN_KEEPALIVE int brv_holds_input() { return form->HoldsInput(); }
+
+// The controls over the chart as the saved and copied chart shows them, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* brv_chart_controls() { return Out(ChartControlsJson()); }
 
 // The compact arrangement for a client area `width` CSS pixels wide, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* brv_compact_layout(int width) { return Out(CompactJson(width)); }

@@ -5,7 +5,8 @@
 #include "chart/Grafika.h"
 #include "common/FloatError.h"
 #include "form/CaptionWidth.h"
-#include "form/FieldHints.h"
+#include "form/ErrorBox.h"
+#include "form/FieldMeasurements.h"
 #include "form/Layout.h"
 #include "form/ResultsText.h"
 #include "input/ReadInputs.h"
@@ -46,12 +47,9 @@ std::string PageForm::Calculate() {
     // The core draws on the chart whatever step the calculation ends at.
     chartDirty_ = true;
     try {
-        model_.Calculate(canvas_, ",");
+        model_.Calculate(canvas_, std::string(DecimalSeparator));
     } catch (const FloatError& error) {
-        std::string message = error.what();
-        // A full stop is appended when the text ends in a character sorting after it, as a letter does.
-        if (!message.empty() && message.back() > '.') message += '.';
-        return message;
+        return form::ErrorBoxText(error.what());
     }
     return {};
 }
@@ -78,7 +76,7 @@ void PageForm::SetText(int field, const std::u32string& text) {
     Field& f = fields_[Slot(field)];
     if (f.Text == text) return;
     f.Text = text;
-    f.Dirty = true;
+    f.Dirty = f.TextDirty = true;
     // As a field's change event fires for a change made by code.
     model_.FieldChanged(field);
 }
@@ -103,24 +101,16 @@ void PageForm::SetEnabled(int field, bool enabled) {
 }
 
 void PageForm::SetColor(int field, TColor color) {
+    // Only the colour: the model sets the tip that goes with it.
     Field& f = fields_[Slot(field)];
+    f.Dirty |= f.Color != color;
     f.Color = color;
-    // The tip belongs to the red state: it says why, and goes with it.
-    f.Tip = color == InvalidFieldColor ? WhyInvalid(field) : std::string();
-    f.Dirty = true;
 }
 
 void PageForm::SetTip(int field, const std::string& tip) {
     Field& f = fields_[Slot(field)];
     f.Tip = tip;
     f.Dirty = true;
-}
-
-std::string PageForm::WhyInvalid(int field) const {
-    if (field == IdentificationField) return form::EmptyIdentificationHint();
-    // The reading has stored the field's position before painting it; slots 26 and 27 are Dmin and Dmax.
-    const int slot = field < IdentificationField ? field : field - 1;
-    return form::NumberHint(Text(field), model_.State().ParseCodes[static_cast<std::size_t>(slot)]);
 }
 
 void PageForm::Hide(std::string_view control) {
@@ -149,11 +139,16 @@ Canvas PageForm::WindowChart() const {
 std::string PageForm::FieldText(int field) const { return ToUtf8(Text(field)); }
 
 std::string PageForm::ResultsText() const {
-    form::Measurements inputs{FieldText(IdentificationField), FieldText(LowerLimitField), FieldText(UpperLimitField), {}};
-    for (int field = 1; field <= MostSizes && Enabled(field); ++field) inputs.Sizes.push_back(FieldText(field));
-    const form::ResultCaptions captions{Control("Label95").Caption, Control("Label79").Caption, Control("Label80").Caption,
-                                        Control("Label81").Caption};
-    return form::ResultsText(inputs, model_.State(), captions, ",");
+    form::ResultCaptions captions;
+    for (std::size_t i = 0; i < captions.size(); ++i) captions[i] = Control(form::ResultValueNames[i]).Caption;
+    return form::ResultsText(form::ToMeasurements(model_.Fields()), model_.State(), captions, DecimalSeparator);
+}
+
+bool PageForm::HoldsInput() const {
+    for (const form::Control& c : form::Controls)
+        if (c.Kind == form::ControlKind::Edit && fields_[Slot(std::stoi(std::string(c.Name.substr(4))))].Text != FromUtf8(c.Caption))
+            return true;
+    return std::any_of(checks_.begin() + FirstCheck, checks_.end(), [](bool checked) { return !checked; });
 }
 
 PageForm::Result& PageForm::Control(std::string_view name) {
@@ -214,7 +209,9 @@ void PageForm::Flush() {
         Field& f = fields_[Slot(field)];
         if (!f.Dirty) continue;
         f.Dirty = false;
-        surface_.ShowField(field, ToUtf8(f.Text), f.Enabled, ColorToArgb(f.Color), f.Tip);
+        const std::string text = f.TextDirty ? ToUtf8(f.Text) : std::string();
+        surface_.ShowField(field, f.TextDirty ? &text : nullptr, f.Enabled, ColorToArgb(f.Color), f.Tip);
+        f.TextDirty = false;
     }
     for (int number = FirstCheck; number <= LastCheck; ++number) {
         if (!checksDirty_[static_cast<std::size_t>(number)]) continue;

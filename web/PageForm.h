@@ -6,6 +6,7 @@
 // changed (Surface), and turns what the user did into the model's events.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/Canvas.h"
@@ -18,12 +19,16 @@
 namespace brv::web {
 
 constexpr int FieldCount = UpperLimitField, FirstCheck = FirstOptionalField, LastCheck = LastOptionalField;
+// The page speaks Ukrainian: its numbers take the Ukrainian regional decimal separator.
+constexpr std::string_view DecimalSeparator = ",";
 
 // What the page shows, told after each change of the form.
 class Surface {
 public:
     virtual ~Surface() = default;
-    virtual void ShowField(int field, const std::string& text, bool enabled, std::uint32_t argb, const std::string& tip) = 0;
+    // `text` is null when the field's text is as the page last showed or the user typed it:
+    // a field may hold megabytes, which are not handed over again for a change of colour.
+    virtual void ShowField(int field, const std::string* text, bool enabled, std::uint32_t argb, const std::string& tip) = 0;
     virtual void ShowCheck(int number, bool checked) = 0;
     virtual void ShowControl(const std::string& name, const std::string& caption, int left, int top, int width, bool visible) = 0;
     virtual void ShowChart(const Canvas& canvas) = 0;
@@ -54,6 +59,19 @@ public:
     // The results as the window copies them: "name<TAB>value" rows.
     std::string ResultsText() const;
     form::FieldTexts Fields() const { return model_.Fields(); }
+    // Whether the fields or the optional rows differ from how the page opened:
+    // measurements a reload would lose.
+    bool HoldsInput() const;
+    // The result control of that name (a label or a picture), as the page shows it.
+    struct Result {
+        std::string Caption;
+        int Left, Top, Width;
+        bool Visible;
+        brv::FontClass Size;
+        bool Dirty = false;
+        bool Measured = false;  // Width is the caption's own
+    };
+    const Result& ResultControl(std::string_view name) const { return Control(name); }
     std::string FieldText(int field) const;
 
     // Shows what changed since the last flush.
@@ -100,20 +118,11 @@ private:
         TColor Color = clWindow;
         std::string Tip;
         bool Dirty = true;
+        bool TextDirty = true;
     };
-    struct Result {
-        std::string Caption;
-        int Left, Top, Width;
-        bool Visible;
-        brv::FontClass Size;
-        bool Dirty = false;
-        bool Measured = false;  // Width is the caption's own
-    };
-
     static std::size_t Slot(int field) { return static_cast<std::size_t>(field - 1); }
     Result& Control(std::string_view name);
     const Result& Control(std::string_view name) const;
-    std::string WhyInvalid(int field) const;
 
     Surface& surface_;
     std::array<Field, FieldCount> fields_;

@@ -740,6 +740,133 @@ async function suite(browser) {
     await page.close();
   });
 
+  // The window's shortcuts on a Ukrainian keyboard: the layout gives Cyrillic letters, the physical
+  // key is the Latin one's. Each row: the key pressed with Ctrl (and Shift), where, and what the page
+  // does. Where a command needs results, a calculation comes first.
+  const shortcutCases = [
+    { name: "Ctrl+щ opens a file", key: "щ", code: "KeyO", does: "open" },
+    { name: "Ctrl+і saves the measurements", key: "і", code: "KeyS", does: "download brv.csv" },
+    { name: "Ctrl+Shift+К copies the results", key: "К", code: "KeyR", shift: true, results: true, does: "copy" },
+    { name: "Ctrl+Shift+К without results does nothing and does not reload", key: "К", code: "KeyR", shift: true, does: "" },
+    { name: "Ctrl+Shift+С copies the chart", key: "С", code: "KeyC", shift: true, results: true, does: "copy the chart" },
+    { name: "Ctrl+Shift+І saves the chart", key: "І", code: "KeyS", shift: true, results: true, does: "download png" },
+    { name: "Ctrl+Shift+З prints", key: "З", code: "KeyP", shift: true, results: true, does: "print" },
+    { name: "Ctrl+з prints", key: "з", code: "KeyP", results: true, does: "print" },
+    { name: "Ctrl+з without results stays the browser's", key: "з", code: "KeyP", does: "", browsers: true },
+    { name: "Ctrl+o on a Latin layout opens a file", key: "o", code: "KeyO", does: "open" },
+    { name: "a Latin letter goes by the letter, not the key (Ctrl+z on a French keyboard's W key)", key: "z", code: "KeyW", results: true, does: "undo" },
+    { name: "Ctrl+я on the button takes the results' batch back", key: "я", code: "KeyZ", results: true, does: "undo" },
+  ];
+  for (const row of shortcutCases) {
+    await test(`shortcut: ${row.name}`, async () => {
+      const page = await browser.open(html, requests);
+      // A column pasted first, so that an undo has a step to take back; then a calculation where asked for.
+      await pasteInto(page, 1, Array.from({ length: 17 }, (_, i) => `20,${10 + i}`).join("\n"));
+      if (row.results) await run(page, [type(26, "Партія 1"), calculate]);
+      else await run(page, [type(26, "Партія 1")]);
+      await page.focus("#BitBtn1");
+      const outcome = await page.evaluate(async (row) => {
+        const did = [];
+        document.execCommand = (command) => { did.push(command); return true; };
+        window.print = () => did.push("print");
+        document.getElementById("OpenFile").click = () => did.push("open");
+        HTMLAnchorElement.prototype.click = function () { did.push("download " + this.download.split(".").slice(1).join(".")); };
+        document.addEventListener("brv-chart-copied", () => did.push("copy the chart"), { once: true });
+        const before = document.getElementById("Edit18").value;
+        const e = new KeyboardEvent("keydown", { key: row.key, code: row.code, ctrlKey: true, shiftKey: Boolean(row.shift), bubbles: true, cancelable: true });
+        document.activeElement.dispatchEvent(e);
+        // A chart is encoded before it is copied or saved.
+        for (let i = 0; i < 200 && did.length === 0 && /chart|png/.test(row.does); ++i) await new Promise((r) => setTimeout(r, 50));
+        if (document.getElementById("Edit18").value !== before) did.push("undo");
+        return { did: did.join(", "), prevented: e.defaultPrevented };
+      }, row);
+      assert.equal(outcome.did, row.does, "what the page did");
+      assert.equal(outcome.prevented, !row.browsers, "the browser's own action prevented");
+      await page.close();
+    });
+  }
+
+  // Ctrl+Z in a field, as in the window: the field's own typing is undone first (by the browser),
+  // then the last pasted column as one step, also once the browser's undo took the typing back.
+  const undoCases = [
+    { name: "not typed in since the paste: the column goes", typing: [], undone: true },
+    { name: "typed in: the browser undoes the typing", typing: ["20,1"], undone: false },
+    { name: "typed in, then undone by the browser: the column goes", typing: ["20,1", "20,12"], undone: true },
+  ];
+  for (const row of undoCases) {
+    await test(`Ctrl+я in a field: ${row.name}`, async () => {
+      const page = await browser.open(html, requests);
+      const column = Array.from({ length: 17 }, (_, i) => `20,${10 + i}`);
+      await pasteInto(page, 1, column.join("\n"));
+      const prevented = await page.$eval("#Edit3", (edit, typing) => {
+        edit.focus();
+        for (const [i, text] of typing.entries()) {
+          edit.value = text;
+          edit.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: i === 0 ? "insertText" : "historyUndo" }));
+        }
+        const e = new KeyboardEvent("keydown", { key: "я", code: "KeyZ", ctrlKey: true, bubbles: true, cancelable: true });
+        edit.dispatchEvent(e);
+        return e.defaultPrevented;
+      }, row.typing);
+      assert.equal(prevented, row.undone, "the page took Ctrl+Z");
+      const state = await pageState(page);
+      const initial = desktop([]).fields;
+      assert.equal(state.fields[16].text, row.undone ? initial[16].text : column[16]);
+      assert.deepEqual(state.checks.map(Number), row.undone ? Array(10).fill(1) : [1, 1, 0, 0, 0, 0, 0, 0, 0, 0]);
+      await page.close();
+    });
+  }
+
+  // A reload or close asks first while typed measurements would be lost.
+  const unloadCases = [
+    { name: "as opened", steps: [], asks: false },
+    { name: "an identification typed", steps: [type(26, "Партія 1")], asks: true },
+    { name: "a size typed", steps: [type(3, "20,25")], asks: true },
+    { name: "a size typed and typed back", steps: [type(3, "20,25"), type(3, "20,20")], asks: false },
+    { name: "a row switched off", steps: [check(25, false)], asks: true },
+  ];
+  for (const row of unloadCases) {
+    await test(`leaving the page: ${row.name}`, async () => {
+      const page = await browser.open(html, requests);
+      await run(page, row.steps);
+      const asked = await page.evaluate(() => {
+        const e = new Event("beforeunload", { cancelable: true });
+        window.dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      assert.equal(asked, row.asks);
+      await page.close();
+    });
+  }
+
+  // A paste of megabytes goes through the core's heap: no script error, the module keeps working.
+  await test("a paste of megabytes: the fields take it, a column of them is refused, and a calculation follows", async () => {
+    const page = await browser.open(html, requests);
+    const big = "Партія ".repeat(300000);  // 2.4 MB of UTF-8
+    // WebKit's text fields hold at most 524,288 UTF-16 units: there the paste changes nothing and says why.
+    const capacity = await page.evaluate((n) => { const probe = document.createElement("input"); probe.value = "x".repeat(n); return probe.value.length; }, big.length);
+    await pasteInto(page, 26, big);
+    if (capacity >= big.length) {
+      assert.equal(await page.$eval("#Edit26", (e) => e.value.length), big.length);
+    } else {
+      assert.equal(await page.$eval("#MessageText", (e) => e.textContent),
+                   `Поле «Ідентифікаційні дані користувача» у цьому браузері вміщує щонайбільше ${capacity} символів, а з уставленим текстом їх було б ${big.length}. Нічого не змінено.`);
+      await page.press("Enter");
+      assert.equal(await page.$eval("#Edit26", (e) => e.value), "");
+    }
+    await pasteInto(page, 1, Array(30).fill("20,1".repeat(20000)).join("\n"));
+    assert.equal(await page.$eval("#MessageText", (e) => e.textContent),
+                 "Вставлений у поле D1 стовпчик має 30 рядків, а вибірка — це від 15 до 25 розмірів. Нічого не змінено.");
+    await page.press("Enter");
+    await pasteInto(page, 3, "20,2" + "x".repeat(200000));
+    await run(page, [calculate]);
+    assert.equal(await page.$eval("#Edit3", (e) => e.title), "Символ 5 («x») — не число");
+    await run(page, [type(3, "20,20"), type(26, "Партія 1"), calculate]);
+    assert.equal(await page.$eval("#Label95", (e) => e.classList.contains("hidden")), false, "results shown");
+    assert.deepEqual(await page.evaluate(() => window.brvWatch), []);
+    await page.close();
+  });
+
   await test("Enter moves through the fields in use, then Dmin, Dmax, the identification and the button", async () => {
     const page = await browser.open(html, requests);
     await run(page, [check(16, false)]);
@@ -784,6 +911,9 @@ async function suite(browser) {
   });
 
   // Ctrl+S: the fields as a measurements file, named as the window names it, or why they cannot be saved.
+  // The saved batch: the sizes in use (the layout's first 17, D3 typed), Dmin, Dmax, and the identification quoted.
+  const savedFile = "Ідентифікація;Dmin;Dmax;D1;D2;D3;D4;D5;D6;D7;D8;D9;D10;D11;D12;D13;D14;D15;D16;D17\n" +
+    '"Партія ""А""; зміна 2";20,00;20,70;20,10;20,20;20.2;20,30;20,30;20,30;20,35;20,35;20,35;20,35;20,40;20,40;20,40;20,45;20,45;20,45;20,50\n';
   for (const [name, steps] of [["a batch of 17 with a quote and a semicolon", [check(18, false), type(26, 'Партія "А"; зміна 2'), type(3, "20.2")]],
                                ["an empty identification", []], ["a letter in Dmax", [type(26, "id"), type(28, "20,7x")]]]) {
     await test(`save the measurements: ${name}`, async () => {
@@ -799,7 +929,7 @@ async function suite(browser) {
         const files = await downloaded(browser, (names) => names.some((n) => n.endsWith(".brv.csv")));
         assert.equal(files.length, 1);
         assert.match(files[0], /^Партія_А_зміна_2_\d{4}-\d{2}-\d{2}\.brv\.csv$/);
-        assert.equal(readFileSync(join(browser.downloads, files[0]), "utf8"), window.measurementsFile);
+        assert.equal(readFileSync(join(browser.downloads, files[0]), "utf8"), savedFile);
       }
       await page.close();
     });

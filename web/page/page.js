@@ -6,7 +6,7 @@
   const pictures = @PICTURES@;
   const byName = new Map();
   const fields = [];      // Edit1..Edit28 by number
-  const typed = [];       // the field was typed in since the form last set its text
+  const formText = [];    // the text the form last set in the field: what it shows without the user's typing
   const checks = [];      // CheckBox16..25 by number
   let core = null;
   let chart = null;       // Image3's 2D context
@@ -18,9 +18,9 @@
   const page = {
     showField(field, text, enabled, argb, tip) {
       const edit = fields[field];
-      if (edit.value !== text) {
+      if (text !== null && edit.value !== text) {
         edit.value = text;
-        typed[field] = false;
+        formText[field] = text;
       }
       edit.disabled = !enabled;
       edit.style.backgroundColor = cssColor(argb);
@@ -57,8 +57,29 @@
   const wasmBinary = new Uint8Array(wasm.length);
   for (let i = 0; i < wasm.length; ++i) wasmBinary[i] = wasm.charCodeAt(i);
   core = await BrvCore({ page, wasmBinary });
-  const call = (name, returns, types, args) => core.ccall(name, returns, types, args);
-  const layout = JSON.parse(call("brv_start_layout", "string", [], []));
+  // The core's functions, called straight. A text goes through the core's heap,
+  // never its stack, which holds a few dozen kilobytes where a pasted text may
+  // be megabytes; a text the heap has no room for throws NoRoom, and the core is not called.
+  class NoRoom extends Error {}
+  function call(name, ...args) {
+    const texts = [];
+    try {
+      for (let i = 0; i < args.length; ++i) {
+        if (typeof args[i] !== "string") continue;
+        const size = core.lengthBytesUTF8(args[i]) + 1;
+        const pointer = core._malloc(size);
+        if (!pointer) throw new NoRoom();
+        texts.push(pointer);
+        core.stringToUTF8(args[i], pointer, size);
+        args[i] = pointer;
+      }
+      return core["_" + name](...args);
+    } finally {
+      for (const pointer of texts) core._free(pointer);
+    }
+  }
+  const text = (pointer) => core.UTF8ToString(pointer);
+  const layout = JSON.parse(text(call("brv_start_layout")));
 
   // The controls, each inside its parent, at the layout's place and size.
   const client = document.getElementById("ClientArea");
@@ -95,6 +116,7 @@
         if (c.name !== "Edit26") element.inputMode = "decimal";
         element.enterKeyHint = "next";
         fields[Number(c.name.slice(4))] = element;
+        formText[Number(c.name.slice(4))] = c.caption;
         break;
       }
       case "check": {
@@ -168,7 +190,7 @@
   }
   await document.fonts.ready;
   layout.tabOrder.forEach((name, i) => byName.get(name).setAttribute("tabindex", String(i + 1)));
-  call("brv_show_state", null, [], []);
+  call("brv_show_state");
 
   // ---- The arrangement for the screen ----
   // At the window's width and wider, the window pixel for pixel. Narrower,
@@ -196,7 +218,7 @@
     return Math.min(Math.max((window.devicePixelRatio || 1) * chartLayoutScale * Math.max(pinch, 1), 0.25), 4);
   }
   function drawChartForScreen() {
-    call("brv_chart_scale", null, ["number"], [chartScale()]);
+    call("brv_chart_scale", chartScale());
     // The formula pictures drawn for the screen's pixels too: at the window's
     // own where a layout pixel is a device pixel, so that the chart's symbol is the window's.
     const ratio = window.devicePixelRatio || 1;
@@ -232,7 +254,7 @@
     chartLayer.classList.toggle("full", false);
     let compact = null;
     if (mode === "compact") {
-      compact = JSON.parse(call("brv_compact_layout", "string", ["number"], [width]));
+      compact = JSON.parse(text(call("brv_compact_layout", width)));
       applyPlaces(compact.controls.map((p) => [p.name, p]));
       client.style.width = compact.width + "px";
       const scale = compact.chartWidth / windowPlaces.get("Image3").width;
@@ -325,10 +347,29 @@
     if (e.key === "Enter") { e.preventDefault(); dialog.close(); }
   });
 
+  // The window's commands and their shortcuts, from the core's table. Printing has Ctrl+P as well,
+  // the one print shortcut every browser leaves to a page (Firefox keeps Ctrl+Shift+P for a private
+  // window); without results to print, Ctrl+P stays the browser's own.
+  const chord = (c) => (c.shift ? "CS-" : "C-") + c.key;
+  const shortcuts = new Map(layout.commands.map((c) => [chord(c), c.name]));
+  shortcuts.set("C-P", "SaveReport");
+  const needsResults = new Set(layout.commands.filter((c) => c.needsResults).map((c) => c.name));
+  const keysOf = (name) => [...shortcuts].filter(([, n]) => n === name).map(([k]) => k);
+  const shortcutText = (key, ctrl) => key.replace("CS-", ctrl + "+Shift+").replace("C-", ctrl + "+");
+  // The Latin letter of a key pressed with Ctrl: the one the layout gives, or, where it gives
+  // another alphabet's (the Ukrainian "щ"), the physical key's ("KeyO"), as the window's shortcuts
+  // work on every layout.
+  function commandOf(e) {
+    if (!e.ctrlKey || e.altKey || e.metaKey) return undefined;
+    const latin = /^[a-z]$/i.test(e.key) ? e.key.toUpperCase() : (/^Key([A-Z])$/.exec(e.code) || [])[1];
+    return latin && shortcuts.get((e.shiftKey ? "CS-" : "C-") + latin);
+  }
+
   const commandButtons = document.querySelectorAll("#Commands button");
+  for (const b of commandButtons) b.setAttribute("aria-keyshortcuts", keysOf(b.dataset.command).map((k) => shortcutText(k, "Control")).join(" "));
   function updateCommands() {
-    const shown = call("brv_results_shown", "number", [], []) !== 0;
-    for (const b of commandButtons) if (["copyResults", "copyChart", "saveChart", "print"].includes(b.dataset.command)) b.disabled = !shown;
+    const shown = call("brv_results_shown") !== 0;
+    for (const b of commandButtons) if (needsResults.has(b.dataset.command)) b.disabled = !shown;
     return shown;
   }
 
@@ -350,6 +391,28 @@
     if (tipBox) tipBox.hidden = true;
   }
 
+  // The most a text field holds in this engine: WebKit cuts a longer text, pasted or set, at 524,288 UTF-16 units.
+  const fieldCapacity = (() => {
+    const probe = document.createElement("input");
+    probe.value = "x".repeat(1 << 20);
+    return probe.value.length < 1 << 20 ? probe.value.length : Infinity;
+  })();
+
+  // What the user typed into a field, told to the core; a text the core has no
+  // room for leaves the field as the form holds it, and the user is told.
+  function typeInto(field) {
+    const edit = fields[field];
+    let taken = false;
+    try {
+      taken = call("brv_type", field, edit.value) !== 0;
+    } catch (error) {
+      if (!(error instanceof NoRoom)) throw error;
+    }
+    if (taken) return;
+    edit.value = text(call("brv_field_text", field));
+    showMessage(text(call("brv_no_memory")));
+  }
+
   // What the user does, told to the core.
   let tapped = null;  // a field a finger just went down on, not yet focused
   fields.forEach((edit, field) => {
@@ -365,19 +428,31 @@
       edit.select();
     });
     edit.addEventListener("input", () => {
-      typed[field] = true;
-      call("brv_type", null, ["number", "string"], [field, edit.value]);
+      typeInto(field);
       updateCommands();
     });
     edit.addEventListener("paste", (e) => {
-      const text = e.clipboardData.getData("text/plain");
-      const outcome = call("brv_paste", "number", ["number", "string"], [field, text]);
-      if (outcome === 0) return;
+      const pasted = e.clipboardData.getData("text/plain");
+      let outcome;
+      try {
+        outcome = call("brv_paste", field, pasted);
+      } catch (error) {
+        if (!(error instanceof NoRoom)) throw error;
+        e.preventDefault();
+        return showMessage(text(call("brv_no_memory")));
+      }
+      if (outcome === 0) {
+        // The browser pastes it, unless the engine would cut it to its fields' length without a word.
+        const length = edit.value.length - (edit.selectionEnd - edit.selectionStart) + pasted.length;
+        if (length <= fieldCapacity) return;
+        e.preventDefault();
+        return showMessage(text(call("brv_field_too_small", field, fieldCapacity, length)));
+      }
       e.preventDefault();
-      const out = call("brv_out", "string", [], []);
+      const out = text(call("brv_out"));
       if (outcome === 1) {
         edit.setRangeText(out, edit.selectionStart, edit.selectionEnd, "end");
-        call("brv_type", null, ["number", "string"], [field, edit.value]);
+        typeInto(field);
       } else if (out !== "") {
         showMessage(out);
       }
@@ -385,14 +460,15 @@
     });
     edit.addEventListener("keydown", (e) => {
       // The field's own typing is undone first, then the last column pasted or file opened as one step.
-      if (e.ctrlKey && !e.shiftKey && !e.altKey && e.key.toLowerCase() === "z" && !typed[field]) {
+      // Its typing is all undone, by the browser's own undo as well, once it shows the form's text again.
+      if (commandOf(e) === "Undo" && edit.value === formText[field]) {
         e.preventDefault();
-        commands.undo();
+        commands.Undo();
         return;
       }
       if (e.key !== "Enter" || e.ctrlKey || e.altKey || e.shiftKey || e.metaKey) return;
       e.preventDefault();
-      const next = byName.get(call("brv_next_after", "string", ["number"], [field]));
+      const next = byName.get(text(call("brv_next_after", field)));
       next.focus();
       next.scrollIntoView({ block: "nearest", inline: "nearest" });
       if (next.select) next.select();
@@ -401,12 +477,12 @@
   checks.forEach((check, number) => {
     if (!check) return;
     check.addEventListener("change", () => {
-      call("brv_click_check", null, ["number", "number"], [number, check.checked ? 1 : 0]);
+      call("brv_click_check", number, check.checked ? 1 : 0);
       updateCommands();
     });
   });
   byName.get("BitBtn1").addEventListener("click", () => {
-    const fault = call("brv_calculate", "string", [], []);
+    const fault = text(call("brv_calculate"));
     const shown = updateCommands();
     if (fault !== "") showMessage(fault);
     else announce(shown ? resultsRead() : refusalRead());
@@ -435,7 +511,7 @@
     const d = new Date();
     return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
   };
-  const suggested = (extension) => call("brv_suggested_name", "string", ["string", "string"], [today(), extension]);
+  const suggested = (extension) => text(call("brv_suggested_name", today(), extension));
   function download(blob, name) {
     const a = document.createElement("a");
     a.href = URL.createObjectURL(blob);
@@ -456,52 +532,50 @@
     try { document.execCommand("copy"); } finally { copying = null; }
   }
   // The chart area as the window saves it, at the window's pixels whatever the
-  // screen's: the chart and every caption over it.
+  // screen's: the chart and the controls over it as the core composes them.
   const symbol = new Image();
   symbol.src = pictures.ScatterSymbolWhite;
   function chartArea() {
     const image = document.createElement("canvas");
-    const image3 = byName.get("Image3");
     const place = windowPlaces.get("Image3");
     image.width = place.width;
     image.height = place.height;
     const g = image.getContext("2d");
-    const pixels = call("brv_window_chart", "number", [], []);
+    const pixels = call("brv_window_chart");
     g.putImageData(new ImageData(new Uint8ClampedArray(core.HEAPU8.buffer, pixels, 4 * image.width * image.height).slice(), image.width, image.height), 0, 0);
-    for (const c of layout.controls) {
-      if (c.parent !== "GroupBox3" || c.kind === "image" || c.kind === "group") continue;
-      const e = byName.get(c.name);
-      if (e.classList.contains("hidden")) continue;
-      const x = e.offsetLeft - image3.offsetLeft, y = e.offsetTop - image3.offsetTop;
-      if (c.kind === "picture") { g.drawImage(symbol, x, y); continue; }
+    for (const c of JSON.parse(text(call("brv_chart_controls")))) {
       g.save();
       g.beginPath();
-      g.rect(x, y, e.offsetWidth, e.offsetHeight);
+      g.rect(c.left, c.top, c.width, c.height);
       g.clip();
-      g.fillStyle = "#fff";
-      g.fillRect(x, y, e.offsetWidth, e.offsetHeight);
-      g.fillStyle = "#000";
-      g.font = fontSizes[c.size] + 'px "Open Sans"';
-      g.textBaseline = "middle";
-      g.fillText(e.textContent, x, y + e.offsetHeight / 2);
+      if (c.picture) {
+        g.drawImage(symbol, c.left, c.top);
+      } else {
+        g.fillStyle = "#fff";
+        g.fillRect(c.left, c.top, c.width, c.height);
+        g.fillStyle = "#000";
+        g.font = fontSizes[c.size] + 'px "Open Sans"';
+        g.textBaseline = "middle";
+        g.fillText(c.caption, c.left, c.top + c.height / 2);
+      }
       g.restore();
     }
     return image;
   }
   const commands = {
-    open() { document.getElementById("OpenFile").click(); },
-    save() {
-      if (call("brv_save_measurements", "number", [], []) === 0) return showMessage(call("brv_out", "string", [], []));
-      download(new Blob([call("brv_out", "string", [], [])], { type: "text/csv;charset=utf-8" }), suggested("brv.csv"));
+    OpenMeasurements() { document.getElementById("OpenFile").click(); },
+    SaveMeasurements() {
+      if (call("brv_save_measurements") === 0) return showMessage(text(call("brv_out")));
+      download(new Blob([text(call("brv_out"))], { type: "text/csv;charset=utf-8" }), suggested("brv.csv"));
     },
-    copyResults() {
-      if (updateCommands()) copyText(call("brv_results_text", "string", [], []));
+    CopyResults() {
+      if (updateCommands()) copyText(text(call("brv_results_text")));
     },
-    copyChart() {
+    CopyChart() {
       if (!updateCommands()) return;
       const copied = (done) => document.dispatchEvent(new CustomEvent("brv-chart-copied", { detail: done }));
       const refused = () => {
-        showMessage("Браузер не дав скопіювати графік; збережіть його як PNG (Ctrl+Shift+S).");
+        showMessage(`Браузер не дав скопіювати графік; збережіть його як PNG (${shortcutText(keysOf("SaveChart")[0], "Ctrl")}).`);
         copied(false);
       };
       if (!window.ClipboardItem || !navigator.clipboard || !navigator.clipboard.write) return refused();
@@ -516,12 +590,12 @@
       }
       written.then(() => copied(true), refused);
     },
-    saveChart() {
+    SaveChart() {
       if (updateCommands()) chartArea().toBlob((blob) => download(blob, suggested("png")), "image/png");
     },
-    print() { if (updateCommands()) window.print(); },
-    undo() {
-      call("brv_undo", "number", [], []);
+    SaveReport() { if (updateCommands()) window.print(); },
+    Undo() {
+      call("brv_undo");
       updateCommands();
     },
   };
@@ -559,20 +633,41 @@
     client.style.transform = client.style.marginRight = client.style.marginBottom = chartLayer.style.transform = "";
     chartLayer.classList.remove("full");
     fitTitles();
-    call("brv_chart_scale", null, ["number"], [3]);
+    call("brv_chart_scale", 3);
     arrangement = null;
   });
   window.addEventListener("afterprint", () => arrange(true));
 
+  // A file the browser cannot read, or the core's heap has no room for, changes nothing and says so.
   async function openFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const buffer = core._malloc(bytes.length + 1);
-    core.HEAPU8.set(bytes, buffer);
-    const opened = call("brv_open_measurements", "number", ["number", "number", "string"], [buffer, bytes.length, file.name]);
-    core._free(buffer);
+    let bytes = null;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      // Gone or unreadable since it was chosen.
+    }
+    let message = "";
+    let opened = 0;  // 1: the form took the batch; 2: the series are in brv_out(); 0: message says why not
+    const buffer = bytes ? core._malloc(bytes.length + 1) : 0;
+    if (!bytes) {
+      message = text(call("brv_file_unreadable", file.name));
+    } else if (!buffer) {
+      message = text(call("brv_no_memory"));
+    } else {
+      try {
+        core.HEAPU8.set(bytes, buffer);
+        opened = call("brv_open_measurements", buffer, bytes.length, file.name);
+        if (!opened) message = text(call("brv_out"));
+      } catch (error) {
+        if (!(error instanceof NoRoom)) throw error;
+        message = text(call("brv_no_memory"));
+      } finally {
+        core._free(buffer);
+      }
+    }
     updateCommands();
-    if (opened === 2) showSeries(JSON.parse(call("brv_out", "string", [], [])));
-    else if (!opened) showMessage(call("brv_out", "string", [], []));
+    if (opened === 2) showSeries(JSON.parse(text(call("brv_out"))));
+    else if (message) showMessage(message);
     document.dispatchEvent(new Event("brv-opened"));
   }
   const picker = document.getElementById("OpenFile");
@@ -611,8 +706,8 @@
   };
   // Draws a series chart into `canvas` at width × height (or the smallest size the core draws).
   function drawSeriesChart(canvas, series, kind, width, height) {
-    const drawn = JSON.parse(call("brv_series_chart", "string", ["number", "number", "number", "number"], [series, kind, width, height]));
-    const pixels = call("brv_series_pixels", "number", [], []);
+    const drawn = JSON.parse(text(call("brv_series_chart", series, kind, width, height)));
+    const pixels = call("brv_series_pixels");
     canvas.width = drawn.width;
     canvas.height = drawn.height;
     const g = canvas.getContext("2d");
@@ -673,11 +768,11 @@
     written.then(() => copied(true), refused);
   }
   function saveSeriesChart(series, kind) {
-    const name = call("brv_series_chart_name", "string", ["number", "number", "string"], [series, kind, today()]);
+    const name = text(call("brv_series_chart_name", series, kind, today()));
     fullSeriesChart(series, kind).toBlob((blob) => download(blob, name), "image/png");
   }
   function loadBatch(row) {
-    call("brv_series_load", null, ["number", "number"], [Number(row.dataset.series), Number(row.dataset.point)]);
+    call("brv_series_load", Number(row.dataset.series), Number(row.dataset.point));
     updateCommands();
     const cells = row.cells;
     announce(`Партію «${cells[2].textContent}» (рядок ${row.dataset.line}) завантажено у форму. Ctrl+Z повертає попередні дані.`);
@@ -700,12 +795,11 @@
         const figure = element("figure", { className: "series-chart" }, canvas, element("div", { className: "tools" }, copy, save));
         // On a chart, the batch chart's shortcuts act on it.
         figure.addEventListener("keydown", (e) => {
-          if (!e.ctrlKey || !e.shiftKey || e.altKey || e.metaKey) return;
-          const key = e.key.toLowerCase();
-          if (key !== "c" && key !== "s") return;
+          const command = commandOf(e);
+          if (command !== "CopyChart" && command !== "SaveChart") return;
           e.preventDefault();
           e.stopPropagation();
-          if (key === "c") copySeriesChart(index, kindIndex); else saveSeriesChart(index, kindIndex);
+          if (command === "CopyChart") copySeriesChart(index, kindIndex); else saveSeriesChart(index, kindIndex);
         });
         return figure;
       });
@@ -785,18 +879,22 @@
   document.addEventListener("brv-arranged", () => drawSeriesCharts());
   window.addEventListener("resize", () => drawSeriesCharts());
 
-  // The window's shortcuts that a page may have. Printing has Ctrl+P as well, the one print shortcut
-  // every browser leaves to a page (Firefox keeps Ctrl+Shift+P for a private window); without
-  // results to print, Ctrl+P stays the browser's own.
-  const shortcuts = { "C-o": "open", "C-s": "save", "CS-r": "copyResults", "CS-s": "saveChart", "CS-p": "print", "C-p": "print", "CS-c": "copyChart", "C-z": "undo" };
+  // The window's shortcuts, on any keyboard layout. A shortcut of the page's is the page's alone,
+  // also while a message is shown (Ctrl+Shift+R would reload the page and lose the typed sizes).
   document.addEventListener("keydown", (e) => {
-    if (!e.ctrlKey || e.altKey || e.metaKey || dialog.open) return;
-    const command = shortcuts[(e.shiftKey ? "CS-" : "C-") + e.key.toLowerCase()];
+    const command = commandOf(e);
     // A field decides Ctrl+Z itself: its own typing first.
-    if (!command || (command === "undo" && e.target.type === "text")) return;
-    if (command === "print" && !e.shiftKey && !updateCommands()) return;
+    if (!command || (command === "Undo" && e.target.type === "text" && !dialog.open)) return;
+    if (command === "SaveReport" && !e.shiftKey && !updateCommands()) return;
     e.preventDefault();
-    commands[command]();
+    if (!dialog.open) commands[command]();
+  });
+
+  // A reload or close asks first while the page holds measurements it would lose.
+  window.addEventListener("beforeunload", (e) => {
+    if (call("brv_holds_input") === 0) return;
+    e.preventDefault();
+    e.returnValue = "";
   });
 
   // Ready: the first reading typed replaces the sample text, as in the window.
