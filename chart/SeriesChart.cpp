@@ -248,10 +248,10 @@ private:
     std::vector<bool> taken_;
 };
 
-SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width, int height, std::string_view separator) {
+SeriesChart DrawControlChart(const Series& series, ControlChart plan, int width, int height, std::string_view separator) {
     SeriesChart chart(std::max(width, SmallestChartWidth), std::max(height, SmallestChartHeight));
     Canvas& c = chart.Pixels;
-    const Plotted& d = spec.Data;
+    const Plotted& d = plan.Data;
     const std::size_t n = d.Value.size();
     chart.Points = n;
     chart.PlotLeft = LeftMargin;
@@ -268,13 +268,13 @@ SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width,
     for (const double v : d.Value) take(v);
     for (const auto& stage : d.Limits)
         for (std::size_t size = FewestSizes; size <= MostSizes; ++size) take(stage[size][0]), take(stage[size][2]);
-    for (const auto& [value, name] : spec.Tolerances) take(value);
+    for (const auto& [value, name] : plan.Tolerances) take(value);
     if (!std::isfinite(low)) low = high = 0;
     Pad(low, high);
     chart.ValueAtTop = high;
     chart.ValueAtBottom = low;
 
-    chart.Texts.push_back(Text(spec.Title, chart.PlotLeft, 6, clBlack, FontClass::Medium));
+    chart.Texts.push_back(Text(plan.Title, chart.PlotLeft, 6, clBlack, FontClass::Medium));
     std::string subtitle = "Партій: " + Count(n);
     if (chart.Ranges)
         subtitle += "; кожен стовпчик пікселів — розмах середніх " +
@@ -297,7 +297,7 @@ SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width,
     }
     const std::size_t stageEnd = chart.Texts.size();
 
-    for (const auto& [value, name] : spec.Tolerances)
+    for (const auto& [value, name] : plan.Tolerances)
         if (std::isfinite(value)) DashedHLine(c, chart.PlotLeft + 1, chart.PlotRight, chart.RowOf(value), series_colors::Tolerance);
 
     LabelCells cells(c.Width(), c.Height());
@@ -380,14 +380,14 @@ SeriesChart DrawControlChart(const Series& series, ControlChart spec, int width,
         const std::size_t last = n - 1;
         const auto named = [&](std::string_view name, double value, TColor color) {
             std::string text(name);
-            text.append(" ").append(FormatFixed(value, spec.Decimals, separator));
+            text.append(" ").append(FormatFixed(value, plan.Decimals, separator));
             names.emplace_back(value, Text(std::move(text), 0, 0, color));
         };
         if (std::isfinite(d.High(last))) named("ВКМ", d.High(last), series_colors::Limit);
-        if (std::isfinite(d.Centre(last))) named(spec.CentreName, d.Centre(last), series_colors::Centre);
+        if (std::isfinite(d.Centre(last))) named(plan.CentreName, d.Centre(last), series_colors::Centre);
         if (std::isfinite(d.Low(last))) named("НКМ", d.Low(last), series_colors::Limit);
     }
-    for (const auto& [value, name] : spec.Tolerances)
+    for (const auto& [value, name] : plan.Tolerances)
         if (std::isfinite(value))
             names.emplace_back(value, Text(name + " " + FormatFixed(value, 3, separator), 0, 0, series_colors::Tolerance));
     RightLabels(chart, std::move(names));
@@ -460,22 +460,22 @@ int SeriesChart::ColumnOfSize(double size) const {
 }
 
 SeriesChart DrawMeanChart(const Series& series, int width, int height, std::string_view separator) {
-    ControlChart spec;
-    spec.Title = "Карта середніх X̄";
-    spec.Data = PlottedOf(series, true);
-    spec.CentreName = "X̿";
-    spec.Tolerances = {{series.UpperLimit, "Dmax"}, {series.LowerLimit, "Dmin"}};
-    spec.Decimals = 4;
-    return DrawControlChart(series, std::move(spec), width, height, separator);
+    ControlChart plan;
+    plan.Title = "Карта середніх X̄";
+    plan.Data = PlottedOf(series, true);
+    plan.CentreName = "X̿";
+    plan.Tolerances = {{series.UpperLimit, "Dmax"}, {series.LowerLimit, "Dmin"}};
+    plan.Decimals = 4;
+    return DrawControlChart(series, std::move(plan), width, height, separator);
 }
 
 SeriesChart DrawSChart(const Series& series, int width, int height, std::string_view separator) {
-    ControlChart spec;
-    spec.Title = "Карта середньоквадратичних відхилень S";
-    spec.Data = PlottedOf(series, false);
-    spec.CentreName = "c₄σ̂";
-    spec.Decimals = 5;
-    return DrawControlChart(series, std::move(spec), width, height, separator);
+    ControlChart plan;
+    plan.Title = "Карта середньоквадратичних відхилень S";
+    plan.Data = PlottedOf(series, false);
+    plan.CentreName = "c₄σ̂";
+    plan.Decimals = 5;
+    return DrawControlChart(series, std::move(plan), width, height, separator);
 }
 
 SeriesChart DrawHistogram(const Series& series, int width, int height, std::string_view separator) {
