@@ -166,6 +166,19 @@ std::string StoredSource(const store::StoredBatch& stored) {
     return text;
 }
 
+// Opens the history where `place` says, as this station; its folders are made
+// only for the default place. Null, with `error` saying why, when it cannot.
+std::unique_ptr<store::History> OpenAt(const store::HistoryPlace& place, const HistorySettings& settings, store::Error& error) {
+    if (place.Address.empty()) {
+        error.Kind = store::Failure::NoLocation;
+        return nullptr;
+    }
+    store::OpenOptions options;
+    options.Station = settings.Station.toStdString();
+    options.CreateDirectories = place.From == store::HistoryPlace::Source::Default;
+    return store::OpenHistory(place.Address, options, error);
+}
+
 }  // namespace
 
 WindowCommands::WindowCommands(TForm1& form)
@@ -456,12 +469,8 @@ void WindowCommands::AddToHistory() {
     }
     const HistorySettings settings = loadSettings_();
     const store::HistoryPlace place = store::WhereHistoryLives(settings.Address.toStdString());
-    store::OpenOptions options;
-    options.Station = settings.Station.toStdString();
-    options.CreateDirectories = place.From == store::HistoryPlace::Source::Default;
     store::Error error;
-    if (place.Address.empty()) error.Kind = store::Failure::NoLocation;
-    std::unique_ptr<store::History> history = error ? nullptr : store::OpenHistory(place.Address, options, error);
+    std::unique_ptr<store::History> history = OpenAt(place, settings, error);
     store::Counts counts;
     if (!history || !store::AddBatches(*history, std::span(&batch, 1), counts, error)) {
         Report(Utf8(HistoryFailureText(error)));
@@ -491,12 +500,8 @@ void WindowCommands::ReadHistory() {
         reporter_(history_, why);
         return;
     }
-    store::OpenOptions options;
-    options.Station = settings.Station.toStdString();
-    options.CreateDirectories = place.From == store::HistoryPlace::Source::Default;
     store::Error error;
-    if (place.Address.empty()) error.Kind = store::Failure::NoLocation;
-    std::unique_ptr<store::History> history = error ? nullptr : store::OpenHistory(place.Address, options, error);
+    std::unique_ptr<store::History> history = OpenAt(place, settings, error);
     auto data = std::make_unique<SeriesData>();
     if (history)
         history->Read(
